@@ -1,0 +1,321 @@
+// Shared ground of the program: error classes, number reading and writing with
+// the user's decimal separator, the printf-like Format of the reports, and the
+// record arrays (TArray and the numeric arrays built on it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace kadrix {
+
+// ---------------------------------------------------------------------------
+// Errors
+
+// Base of every error the program raises; the message is UTF-8 Russian text
+// meant for the user.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A failed condition of the method or of the inputs (raised by Check).
+class ECadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A text that is not a number ("'%s' is not a valid floating point value").
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that cannot be opened, read or written.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A silent abort: Cancel in a question, "Стоп" in the progress window. Shows
+// nothing.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
+// A condition only a programming error can produce (an id an accessor does
+// not serve, an index outside a table).
+class EAssertionFailed : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Raises ECadError carrying `message` unless `condition` holds.
+void Check(bool condition, const std::string& message);
+
+// Raises EAssertionFailed naming the place unless `condition` holds.
+void AssertImpl(bool condition, const char* what, const char* file, int line);
+#define KADRIX_ASSERT(cond) ::kadrix::AssertImpl(static_cast<bool>(cond), #cond, __FILE__, __LINE__)
+
+// ---------------------------------------------------------------------------
+// The user's decimal separator: one setting for the whole process, taken from
+// the locale at start-up (the command line may override it).
+
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+// The separator of the environment's LC_NUMERIC locale ("," for ru_RU), "."
+// when the locale is unknown. Reads the environment; changes nothing.
+char LocaleDecimalSeparator();
+
+// ---------------------------------------------------------------------------
+// Reading numbers
+
+// Strict decimal integer (optional sign, digits, nothing else); raises
+// EConvertError "'%s' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+// Strict real number with the user's decimal separator; raises EConvertError
+// "'%s' is not a valid floating point value".
+long double StrToFloat(std::string_view text);
+// A number typed by a person: both "." and "," are decimal separators and the
+// text stops at its first blank, so "12,5 см" reads 12.5.
+long double StrToFloatAny(std::string_view text);
+
+// Text with leading and trailing blanks and control characters removed.
+std::string Trim(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Writing numbers (all with the user's decimal separator)
+
+// General format: rounded to `precision` significant digits, trailing zeros
+// dropped; the exponent form only below 0.00001 or beyond `precision` digits.
+std::string FloatToStrGeneral(long double value, int precision = 15);
+// Fixed format with exactly `decimals` digits after the separator, rounded
+// half away from zero on at most `precision` significant digits.
+std::string FloatToStrFixed(long double value, int decimals, int precision = 18);
+
+using FormatArg = std::variant<long long, long double, std::string>;
+
+// The report formatting rules: %d, %u, %x, %s, %f, %e, %g, %% with optional
+// "-", width and precision (either may be "*"). %f without a precision prints
+// two decimals; "%0.3f" is width 0, precision 3. A format that does not fit
+// its arguments raises Exception "Format '%s' invalid or incompatible with
+// argument".
+std::string FormatV(std::string_view format, const std::vector<FormatArg>& args);
+
+namespace detail {
+template <typename T>
+FormatArg ToFormatArg(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return static_cast<long long>(value);
+    } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        return static_cast<long long>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<long double>(value);
+    } else {
+        return std::string(std::string_view(value));
+    }
+}
+}  // namespace detail
+
+template <typename... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    return FormatV(format, std::vector<FormatArg>{detail::ToFormatArg(args)...});
+}
+
+// ---------------------------------------------------------------------------
+// Files beside the program
+
+// The folder of the running executable, without a trailing separator.
+std::string ProgramDir();
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
+// so a failed write leaves the old file as it was. Raises EInOutError.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Reads a whole file; raises EInOutError "File not found" and the like.
+std::string ReadWholeFile(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Record arrays
+
+// Describes one column of a structured TArray.
+struct TFieldDesc {
+    std::string name;      // upper case, 1..10 characters
+    char type = 'N';       // 'C' or 'N'
+    std::uint8_t width = 0;
+    std::uint8_t decimals = 0;
+    std::uint16_t offset = 0;  // byte offset inside a row
+    std::uint8_t size = 0;     // bytes stored: width for C, 4 or 8 for N
+};
+
+// A growable buffer of fixed-size records, optionally described by a field
+// structure such as "(CODE,N,12),(NAME,C,64)" so that its columns can be read
+// and written as text and exchanged with dBASE III+ files. In sorted mode rows
+// are kept ascending by their key, which by default is the double in the first
+// 8 bytes of a row. Every change runs inside an update bracket: the outermost
+// EndUpdate fires OnChange once and sets Modified.
+class TArray {
+public:
+    static constexpr long double kKeyTolerance = 0.001L;
+    static constexpr int kMaxFields = 255;
+
+    explicit TArray(std::int32_t recSize);
+    virtual ~TArray() = default;
+    TArray(const TArray&) = delete;
+    TArray& operator=(const TArray&) = delete;
+
+    std::int32_t RecSize() const { return recSize_; }
+    std::int32_t RowCount() const { return rowCount_; }
+    std::int32_t Capacity() const { return capacity_; }
+    void SetRowCount(std::int32_t count);
+    void SetCapacity(std::int32_t capacity);
+
+    // Structure.
+    void SetRecStructure(std::string_view structure);
+    const std::string& RecStructure() const { return structure_; }
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    const TFieldDesc& Field(int col) const;
+    std::string FieldName(int col) const { return Field(col).name; }
+    char FieldType(int col) const { return Field(col).type; }
+    int FieldWidth(int col) const { return Field(col).width; }
+    int FieldIndex(std::string_view name) const;
+    // Sum of the stored sizes a structure string describes; 0 for an empty or
+    // malformed string.
+    static std::int32_t StructureSize(std::string_view structure);
+
+    // Rows; `record` points at RecSize() bytes.
+    void GetRecord(std::int32_t index, void* record) const;
+    void PutRecord(std::int32_t index, const void* record);
+    std::int32_t Add(const void* record);
+    void Insert(std::int32_t index, const void* record);
+    std::int32_t AddEmpty();
+    void Delete(std::int32_t index);
+    void Clear();
+    void Assign(const TArray& source);
+    // Direct view of a row below Capacity (for readers that decode fields).
+    const std::uint8_t* RowData(std::int32_t index) const;
+
+    // Sorted mode and search.
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);
+    // Binary search: returns whether a key equal to `key` within the tolerance
+    // exists; `index` receives the first row whose key is not below key − 0.001.
+    bool Find(long double key, std::int32_t& index) const;
+    virtual long double KeyOf(const void* record) const;
+
+    // Field text access.
+    std::string GetFieldText(int col, std::int32_t row) const;
+    void SetFieldText(int col, std::int32_t row, std::string_view text);
+
+    // Change tracking.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+    std::function<void(TArray& sender)> OnChange;
+
+    // Compares two keys with the tolerance: −1, 0 or 1.
+    static int CompareKeys(long double a, long double b);
+
+protected:
+    std::uint8_t* Row(std::int32_t index) { return data_.data() + std::size_t(index) * recSize_; }
+    const std::uint8_t* Row(std::int32_t index) const {
+        return data_.data() + std::size_t(index) * recSize_;
+    }
+
+private:
+    class UpdateScope;
+    void CheckCapacityIndex(std::int32_t index) const;
+    void Grow();
+    void InsertRaw(std::int32_t index, const void* record);
+    void PutRaw(std::int32_t index, const void* record);
+    void SortRows();
+
+    std::int32_t recSize_;
+    std::int32_t rowCount_ = 0;
+    std::int32_t capacity_ = 0;
+    std::vector<std::uint8_t> data_;
+    bool sorted_ = false;
+    std::vector<TFieldDesc> fields_;
+    std::string structure_;
+    int updateDepth_ = 0;
+    bool modified_ = false;
+};
+
+// A TArray made without a structure: the base of the numeric arrays.
+class TSimpleArray : public TArray {
+public:
+    using TArray::TArray;
+};
+
+// A vector of doubles (thicknesses of a variant, results of a check).
+class TDoubleArray : public TSimpleArray {
+public:
+    TDoubleArray() : TSimpleArray(8) {}
+    std::int32_t Add(double value);
+    double Items(std::int32_t index) const;
+    void SetItem(std::int32_t index, double value);
+    double operator[](std::int32_t index) const { return Items(index); }
+};
+
+// A vector of signed 32-bit integers; the key of a row is its integer.
+class TIntegerArray : public TSimpleArray {
+public:
+    TIntegerArray() : TSimpleArray(4) {}
+    std::int32_t Add(std::int32_t value);
+    std::int32_t Items(std::int32_t index) const;
+    void SetItem(std::int32_t index, std::int32_t value);
+    std::int32_t operator[](std::int32_t index) const { return Items(index); }
+    long double KeyOf(const void* record) const override;
+};
+
+// One record of a TSortArray: a key and a payload (a variant number).
+struct TSortRec {
+    double Key = 0;
+    std::int32_t Value = 0;
+};
+
+// Keys with payloads, kept ascending by key once Sorted is on (the variants
+// of the construction selection indexed by their cost).
+class TSortArray : public TSimpleArray {
+public:
+    TSortArray() : TSimpleArray(12) {}
+    std::int32_t Add(const TSortRec& record);
+    TSortRec GetRec(std::int32_t index) const;
+};
+
+// A point of a curve or an outline.
+struct TPos {
+    double X = 0;
+    double Y = 0;
+};
+
+// A list of points: outlines of a drawing, or in sorted mode the nodes of a
+// curve read by piecewise-linear interpolation (GetY, GetYEx).
+class TPosArray : public TSimpleArray {
+public:
+    TPosArray() : TSimpleArray(16) {}
+    std::int32_t AddPoint(const TPos& point);
+    TPos GetPoint(std::int32_t index) const;
+    // More than 3 points and the first equals the last within the tolerance.
+    bool Closed() const;
+    void SetClosed(bool closed);
+    // Deletes each point equal to its successor (both coordinates within the
+    // tolerance), walking from the next-to-last point down to the first.
+    void RemoveRepeatedPoints();
+    // Interpolation over a sorted array: held constant beyond the end nodes;
+    // 0 for an empty array.
+    double GetY(double x) const;
+    // As GetY, but interpolates on the segment ending at a node within the
+    // tolerance, tolerates two nodes with one X, and raises on no data.
+    double GetYEx(double x) const;
+};
+
+}  // namespace kadrix
