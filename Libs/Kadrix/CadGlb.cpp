@@ -161,9 +161,6 @@ long double StrToFloat(std::string_view text) {
     if (pos != text.size()) {
         ThrowNotFloat(text);
     }
-    if (ascii.front() == '.' || (ascii.size() > 1 && ascii[0] == '-' && ascii[1] == '.')) {
-        ascii.insert(ascii.front() == '-' ? 1 : 0, "0");
-    }
     long double value = 0;
     const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size() ||
@@ -508,9 +505,14 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     static std::atomic<unsigned> counter{0};
-    const fs::path temp = target.parent_path() /
-                          ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                           "." + std::to_string(counter++) + ".tmp");
+    std::string tempName = ".";
+    tempName.append(target.filename().string())
+        .append(".")
+        .append(std::to_string(::getpid()))
+        .append(".")
+        .append(std::to_string(counter++))
+        .append(".tmp");
+    const fs::path temp = target.parent_path() / tempName;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         throw EInOutError(Format("Невозможно создать файл \"%s\": %s", path, std::strerror(errno)));
@@ -879,7 +881,10 @@ ParseOutcome ParseStructure(std::string_view text, std::vector<TFieldDesc>& fiel
     };
     const ParseOutcome malformed{ParseResult::Malformed, {}};
     std::uint32_t offset = 0;
-    while (t < tokens.size()) {
+    if (tokens.empty()) {
+        return {};
+    }
+    while (true) {
         if (!expect("(")) {
             return malformed;
         }
@@ -939,7 +944,6 @@ ParseOutcome ParseStructure(std::string_view text, std::vector<TFieldDesc>& fiel
             return malformed;
         }
     }
-    return {};
 }
 
 std::int32_t TotalSize(const std::vector<TFieldDesc>& fields) {

@@ -1,0 +1,529 @@
+#include "CadGlb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kadrix {
+namespace {
+
+// Restores the process-wide decimal separator after a test.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char separator) : old_(DecimalSeparator()) { SetDecimalSeparator(separator); }
+    ~SeparatorScope() { SetDecimalSeparator(old_); }
+
+private:
+    char old_;
+};
+
+template <typename F>
+std::string MessageOf(F&& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+constexpr const char* kTreeStructure = "(LEVEL,N,12),(CODE,N,12),(NAME,C,64),(FLAGS,N,12),(TAG,N,12)";
+constexpr const char* kExtraStructure =
+    "(CODE,N,12),(E1,N,12,2),(E2,N,12,2),(E3,N,12,2),(E2ST,N,12,2),(PHI,N,12,3),(PHIST,N,12,3),"
+    "(CN,N,12,3),(CNST,N,12,3),(GAMMA,N,12,3),(M,N,12,3),(ALPHA,N,12,3),(R0,n,12,3),(H,N,12,2),"
+    "(TYPE,N,12),(PAR1,N,12,3),(PAR2,N,12,3),(PAR3,N,12,3)";
+
+// --- reading and writing numbers --------------------------------------------
+
+TEST(Numbers, StrToFloatAnyReadsBothSeparatorsAndStopsAtBlank) {
+    for (char sep : {',', '.'}) {
+        SeparatorScope scope(sep);
+        EXPECT_DOUBLE_EQ(double(StrToFloatAny("12,5")), 12.5);
+        EXPECT_DOUBLE_EQ(double(StrToFloatAny("12.5")), 12.5);
+        EXPECT_DOUBLE_EQ(double(StrToFloatAny("12.5 см")), 12.5);
+        EXPECT_DOUBLE_EQ(double(StrToFloatAny("12 5")), 12.0);
+        EXPECT_DOUBLE_EQ(double(StrToFloatAny("-1,5e2")), -150.0);
+        EXPECT_DOUBLE_EQ(double(StrToFloatAny(",5")), 0.5);
+    }
+}
+
+TEST(Numbers, StrToFloatAnyRejectsWithThePlatformText) {
+    SeparatorScope scope(',');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "'' is not a valid floating point value"},
+        {" 12", "'' is not a valid floating point value"},
+        {"abc", "'abc' is not a valid floating point value"},
+        {"1.2.3", "'1,2,3' is not a valid floating point value"},
+        {"12см", "'12см' is not a valid floating point value"},
+        {"1e", "'1e' is not a valid floating point value"},
+        {"-", "'-' is not a valid floating point value"},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(MessageOf([&] { StrToFloatAny(text); }), message) << text;
+    }
+}
+
+TEST(Numbers, StrToIntIsStrict) {
+    EXPECT_EQ(StrToInt("1100"), 1100);
+    EXPECT_EQ(StrToInt("-7"), -7);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+    for (const char* bad : {"", " 20", "20 ", "12 5", "1.0", "2147483648", "+", "x1"}) {
+        EXPECT_EQ(MessageOf([&] { StrToInt(bad); }),
+                  std::string("'") + bad + "' is not a valid integer value");
+    }
+}
+
+TEST(Numbers, GeneralFormat) {
+    SeparatorScope scope(',');
+    const std::vector<std::pair<long double, std::string>> cases = {
+        {24, "24"},          {12.5, "12,5"},     {0.1 + 0.2, "0,3"},     {0, "0"},
+        {-3.25, "-3,25"},    {0.001, "0,001"},   {1e9, "1000000000"},    {0.00001, "0,00001"},
+        {0.000001, "1E-6"},  {1e15, "1E15"},     {123456789012345.0, "123456789012345"},
+        {1.0 / 3, "0,333333333333333"},          {2.0 / 3, "0,666666666666667"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FloatToStrGeneral(value), text) << double(value);
+    }
+}
+
+TEST(Numbers, FixedFormatRoundsHalfAwayFromZero) {
+    SeparatorScope scope(',');
+    const std::vector<std::tuple<long double, int, std::string>> cases = {
+        {12.3456, 2, "12,35"}, {12.3456, 1, "12,3"}, {12.3456, 3, "12,346"}, {0.125, 2, "0,13"},
+        {2.5, 0, "3"},         {-2.5, 0, "-3"},      {-0.001, 2, "0,00"},    {99.995, 2, "100,00"},
+        {0, 3, "0,000"},       {1100, 0, "1100"},    {68.75, 3, "68,750"},
+    };
+    for (const auto& [value, decimals, text] : cases) {
+        EXPECT_EQ(FloatToStrFixed(value, decimals), text) << double(value) << " " << decimals;
+    }
+}
+
+TEST(Numbers, FormatFollowsTheReportRules) {
+    SeparatorScope scope(',');
+    EXPECT_EQ(Format("h=%f см", 12.3456), "h=12,35 см");
+    EXPECT_EQ(Format("%0.1f|%.1f", 12.3456, 12.3456), "12,3|12,3");
+    EXPECT_EQ(Format("%0.3f|%.3f", 12.3456, 12.3456), "12,346|12,346");
+    EXPECT_EQ(Format("%.*f", 4, 12.3456), "12,3456");
+    EXPECT_EQ(Format("T=%d - %s", 20, "авт/сут"), "T=20 - авт/сут");
+    EXPECT_EQ(Format("[%5d][%-5d][%3s]", 42, 42, "ab"), "[   42][42   ][ ab]");
+    EXPECT_EQ(Format("100%%"), "100%");
+    EXPECT_EQ(Format("%x", 255), "FF");
+    EXPECT_EQ(Format("%e", 1234.5), "1,23450000000000E+003");
+    EXPECT_EQ(Format("%g", 0.5), "0,5");
+    SetDecimalSeparator('.');
+    EXPECT_EQ(Format("%0.2f МПа", 0.6), "0.60 МПа");
+}
+
+TEST(Numbers, FormatRefusesArgumentsThatDoNotFit) {
+    for (auto call : std::vector<std::function<void()>>{
+             [] { Format("%d", 1.5); }, [] { Format("%s", 3); }, [] { Format("%f", "x"); },
+             [] { Format("%d"); }, [] { Format("%q", 1); }, [] { Format("%", 1); }}) {
+        EXPECT_THROW(call(), Exception);
+    }
+    EXPECT_EQ(MessageOf([] { Format("%d", "x"); }), "Format '%d' invalid or incompatible with argument");
+}
+
+TEST(Errors, CheckRaisesECadErrorWithItsMessage) {
+    EXPECT_NO_THROW(Check(true, "x"));
+    try {
+        Check(false, "Не задана категоря");
+        FAIL();
+    } catch (const ECadError& e) {
+        EXPECT_STREQ(e.what(), "Не задана категоря");
+    }
+    EXPECT_THROW(KADRIX_ASSERT(1 == 2), EAssertionFailed);
+}
+
+// --- structure strings ------------------------------------------------------
+
+TEST(Structure, FieldsOfTheCatalogueStructures) {
+    TArray tree(80);
+    tree.SetRecStructure(kTreeStructure);
+    ASSERT_EQ(tree.FieldCount(), 5);
+    EXPECT_EQ(TArray::StructureSize(kTreeStructure), 80);
+    EXPECT_EQ(tree.Field(2).offset, 8);
+    EXPECT_EQ(tree.Field(2).size, 64);
+    EXPECT_EQ(tree.Field(4).offset, 76);
+
+    TArray extra(136);
+    extra.SetRecStructure(kExtraStructure);
+    EXPECT_EQ(TArray::StructureSize(kExtraStructure), 136);
+    const int r0 = extra.FieldIndex("R0");
+    ASSERT_EQ(r0, 12);
+    EXPECT_EQ(extra.FieldType(r0), 'N');
+    EXPECT_EQ(extra.FieldWidth(r0), 12);
+    EXPECT_EQ(extra.Field(r0).decimals, 3);
+    EXPECT_EQ(extra.Field(r0).size, 8);
+    EXPECT_EQ(extra.Field(extra.FieldIndex("TYPE")).size, 4);
+}
+
+TEST(Structure, FieldKinds) {
+    struct Case {
+        const char* structure;
+        char type;
+        int size;
+        int decimals;
+    };
+    for (const Case& c : {Case{"(TYPE,N,12)", 'N', 4, 0}, Case{"(X,N,10,0)", 'N', 8, 0},
+                          Case{"(NAME,C,64)", 'C', 64, 0}, Case{" ( r0 , n , 12 , 3 ) ", 'N', 8, 3},
+                          Case{"(A,N,4);xyz", 'N', 4, 0}, Case{"(W,C,300)", 'C', 44, 0}}) {
+        TArray a(64);
+        a.SetRecStructure(c.structure);
+        ASSERT_EQ(a.FieldCount(), 1) << c.structure;
+        EXPECT_EQ(a.FieldType(0), c.type) << c.structure;
+        EXPECT_EQ(a.Field(0).size, c.size) << c.structure;
+        EXPECT_EQ(a.Field(0).decimals, c.decimals) << c.structure;
+    }
+}
+
+TEST(Structure, Errors) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"(NAME,C,64,2)", "Некорректная строка формата (NAME,C,64,2)"},
+        {"(A,N,4) (B,N,4)", "Некорректная строка формата (A,N,4) (B,N,4)"},
+        {"", "Некорректная строка формата "},
+        {"(A,N", "Некорректная строка формата (A,N"},
+        {"(A,N,4),", "Некорректная строка формата (A,N,4),"},
+        {"(ABCDEFGHIJK,N,4)", "В имени поля ABCDEFGHIJK боле 10 знаков"},
+        {"(A,D,8)", "Недопустимый тип данных \"D\""},
+        {"(A,N,x)", "'x' is not a valid integer value"},
+        {"(A,C,100)", "Структура записи не соответствует ее размеру"},
+    };
+    for (const auto& [structure, message] : cases) {
+        TArray a(64);
+        a.SetRecStructure("(OLD,N,4)");
+        EXPECT_EQ(MessageOf([&] { a.SetRecStructure(structure); }), message) << structure;
+        EXPECT_EQ(a.FieldCount(), 0) << structure;
+    }
+    std::string many;
+    for (int i = 0; i < 256; ++i) {
+        many.append(i ? ",(F" : "(F").append(std::to_string(i)).append(",C,1)");
+    }
+    TArray big(1000);
+    EXPECT_EQ(MessageOf([&] { big.SetRecStructure(many); }), "TArray.SetRecStructure: TempCount = MaxField");
+}
+
+TEST(Structure, BlanksAloneAndSizes) {
+    TArray a(8);
+    a.SetRecStructure("   ");
+    EXPECT_EQ(a.FieldCount(), 0);
+    EXPECT_EQ(TArray::StructureSize(""), 0);
+    EXPECT_EQ(TArray::StructureSize("(A,D,8)"), 0);
+    EXPECT_EQ(TArray::StructureSize("(A,N,4) (B,N,4)"), 0);
+    EXPECT_EQ(TArray::StructureSize("(A,N,4),(B,N,12,2),(C,C,10)"), 22);
+    EXPECT_THROW(TArray::StructureSize("(A,N,zz)"), EConvertError);
+}
+
+TEST(Structure, FieldIndexIsCaseSensitiveAndColumnChecked) {
+    TArray a(8);
+    a.SetRecStructure("(code,N,4)");
+    EXPECT_EQ(a.FieldName(0), "CODE");
+    EXPECT_EQ(a.FieldIndex("CODE"), 0);
+    EXPECT_EQ(a.FieldIndex("code"), -1);
+    EXPECT_EQ(MessageOf([&] { a.FieldName(1); }), "Номер столбца вне диапазона");
+    EXPECT_EQ(MessageOf([&] { a.FieldWidth(-1); }), "Номер столбца вне диапазона");
+}
+
+// --- rows --------------------------------------------------------------------
+
+TEST(Rows, RowCountZeroFillsAndNotifiesOnce) {
+    TArray a(80);
+    a.SetRecStructure(kTreeStructure);
+    int changes = 0;
+    a.OnChange = [&](TArray&) { ++changes; };
+    a.SetRowCount(5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(a.Modified());
+    EXPECT_EQ(a.Capacity(), 5);
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(a.GetFieldText(0, r), "0");
+        EXPECT_EQ(a.GetFieldText(2, r), "");
+    }
+    EXPECT_EQ(MessageOf([&] { a.SetRowCount(-1); }), "TArray.SetRowCount: NewCount < 0");
+    EXPECT_EQ(MessageOf([&] { a.SetCapacity(4); }), "TArray.SetCapacity: NewCapacity < FRowCount");
+}
+
+TEST(Rows, GrowthRule) {
+    TDoubleArray a;
+    std::vector<int> capacities;
+    for (int i = 0; i < 120; ++i) {
+        a.Add(i);
+        if (capacities.empty() || capacities.back() != a.Capacity()) {
+            capacities.push_back(a.Capacity());
+        }
+    }
+    EXPECT_EQ(capacities, (std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95, 118, 147}));
+}
+
+TEST(Rows, InsertDeleteAndIndexChecks) {
+    TIntegerArray a;
+    a.Add(1);
+    a.Add(3);
+    const std::int32_t two = 2;
+    a.Insert(1, &two);
+    a.Insert(3, &two);
+    EXPECT_EQ(a.RowCount(), 4);
+    EXPECT_EQ(a[1], 2);
+    a.Delete(0);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(a[1], 3);
+    EXPECT_EQ(MessageOf([&] { a.Insert(5, &two); }), "Индекс вне диапазона");
+    EXPECT_EQ(MessageOf([&] { a.Delete(3); }), "Индекс вне диапазона");
+    EXPECT_EQ(MessageOf([&] { a.Items(a.Capacity()); }), "Индекс вне диапазона");
+    a.Clear();
+    EXPECT_EQ(a.RowCount(), 0);
+    EXPECT_EQ(a.Capacity(), 0);
+}
+
+TEST(Rows, AddOfARowOfTheSameArrayWhileGrowing) {
+    TDoubleArray a;
+    for (int i = 0; i < 4; ++i) {
+        a.Add(i + 0.5);
+    }
+    a.Insert(0, a.RowData(3));  // the source row moves when the buffer grows
+    EXPECT_EQ(a[0], 3.5);
+}
+
+TEST(Rows, UpdateBracketNotifiesOnceAtTheOutermostEnd) {
+    TDoubleArray a;
+    int changes = 0;
+    a.OnChange = [&](TArray& sender) {
+        EXPECT_EQ(&sender, &a);
+        ++changes;
+    };
+    a.BeginUpdate();
+    a.Add(1);
+    a.Add(2);
+    a.SetItem(0, 5);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(a.Modified());
+    a.EndUpdate();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(a.Modified());
+    a.SetModified(false);
+    a.SetCapacity(10);  // no notification of its own
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(a.Modified());
+}
+
+TEST(Rows, AssignCopiesRowsAndKeepsTheStructure) {
+    TArray source(80);
+    source.SetRecStructure(kTreeStructure);
+    source.SetRowCount(2);
+    source.SetFieldText(2, 1, "Песок");
+    TArray target(80);
+    target.SetRecStructure("(A,N,4)");
+    target.Assign(source);
+    EXPECT_EQ(target.RowCount(), 2);
+    EXPECT_EQ(target.FieldCount(), 1);
+    target.SetRecStructure(kTreeStructure);
+    EXPECT_EQ(target.GetFieldText(2, 1), "Песок");
+
+    TArray other(16);
+    other.AddEmpty();
+    EXPECT_EQ(MessageOf([&] { other.Assign(source); }), "Несоответствующий размер записи");
+    EXPECT_EQ(other.RowCount(), 1);
+}
+
+// --- sorted mode -------------------------------------------------------------
+
+TEST(Sorted, AddReplacesKeysWithinTheToleranceAndInsertsInOrder) {
+    TDoubleArray a;
+    a.SetSorted(true);
+    a.Add(2.0);
+    a.Add(1.0);
+    EXPECT_EQ(a.Add(1.0005), 0);
+    EXPECT_EQ(a.RowCount(), 2);
+    EXPECT_EQ(a[0], 1.0005);
+    EXPECT_EQ(a.Add(1.5), 1);
+    EXPECT_EQ(a.RowCount(), 3);
+    EXPECT_EQ(a[2], 2.0);
+}
+
+TEST(Sorted, FindReturnsTheFirstRowNotBelowTheKey) {
+    TDoubleArray a;
+    a.SetSorted(true);
+    for (double k : {10.0, 20.0, 30.0}) {
+        a.Add(k);
+    }
+    struct Case {
+        double key;
+        bool found;
+        int index;
+    };
+    for (const Case& c : {Case{5, false, 0}, Case{10, true, 0}, Case{10.0009, true, 0},
+                          Case{10.002, false, 1}, Case{29.9995, true, 2}, Case{31, false, 3}}) {
+        std::int32_t index = -1;
+        EXPECT_EQ(a.Find(c.key, index), c.found) << c.key;
+        EXPECT_EQ(index, c.index) << c.key;
+    }
+}
+
+TEST(Sorted, RefusalsOfTheSortedMode) {
+    TDoubleArray a;
+    a.Add(1.0);
+    std::int32_t i = 0;
+    EXPECT_EQ(MessageOf([&] { a.Find(1, i); }), "Невозможно произвести поиск в неотсортированном массиве");
+    a.SetSorted(true);
+    EXPECT_EQ(MessageOf([&] { a.AddEmpty(); }), "Нельзя добавить запись в сортированный массив");
+    a.Add(2.0);
+    a.Add(3.0);
+    EXPECT_EQ(MessageOf([&] { a.SetItem(0, 2.5); }),
+              "Попытка нарушения порядка сортировки. Операция отменена");
+    EXPECT_EQ(a[0], 1.0);
+    a.SetItem(1, 2.5);
+    EXPECT_EQ(a[1], 2.5);
+}
+
+TEST(Sorted, SwitchingOnSortsByKeyAndIntegerKeys) {
+    TIntegerArray ints;
+    for (int v : {5, -2, 9, 0}) {
+        ints.Add(v);
+    }
+    ints.SetSorted(true);
+    EXPECT_EQ(ints[0], -2);
+    EXPECT_EQ(ints[3], 9);
+
+    TSortArray costs;
+    costs.SetSorted(true);
+    costs.Add({300.0, 1});
+    costs.Add({100.0, 2});
+    costs.Add({200.0, 3});
+    EXPECT_EQ(costs.GetRec(0).Value, 2);
+    EXPECT_EQ(costs.GetRec(2).Key, 300.0);
+}
+
+// --- field text ---------------------------------------------------------------
+
+TEST(FieldText, NumbersAndTexts) {
+    SeparatorScope scope(',');
+    TArray a(80);
+    a.SetRecStructure("(CODE,N,12),(E1,N,12,2),(R0,N,12,3),(NAME,C,10)");
+    a.SetRowCount(1);
+    a.SetModified(false);
+    a.SetFieldText(0, 0, "1100");
+    EXPECT_TRUE(a.Modified());
+    a.SetFieldText(1, 0, "12,5");
+    a.SetFieldText(2, 0, "12 5");
+    a.SetFieldText(3, 0, "Суглинок легкий");
+    EXPECT_EQ(a.GetFieldText(0, 0), "1100");
+    EXPECT_EQ(a.GetFieldText(1, 0), "12,50");
+    EXPECT_EQ(a.GetFieldText(2, 0), "12,000");
+    EXPECT_EQ(a.GetFieldText(3, 0), "Суглинок л");
+    SetDecimalSeparator('.');
+    EXPECT_EQ(a.GetFieldText(1, 0), "12.50");
+    a.SetFieldText(1, 0, "7,25");
+    EXPECT_EQ(a.GetFieldText(1, 0), "7.25");
+
+    EXPECT_EQ(MessageOf([&] { a.SetFieldText(0, 0, "12.5"); }), "'12.5' is not a valid integer value");
+    EXPECT_EQ(a.GetFieldText(0, 0), "1100");
+    EXPECT_THROW(a.SetFieldText(3, 0, "€"), EConvertError);
+    EXPECT_EQ(a.GetFieldText(3, 0), "Суглинок л");
+}
+
+// --- numeric arrays and interpolation ---------------------------------------
+
+// A sorted curve through the points, added in the order given.
+class Curve : public TPosArray {
+public:
+    Curve(std::initializer_list<TPos> points) {
+        SetSorted(true);
+        for (const TPos& p : points) {
+            AddPoint(p);
+        }
+    }
+};
+
+TEST(Curves, GetYInterpolatesAndHoldsTheEnds) {
+    const Curve curve({{0, 10}, {10, 20}});
+    struct Case {
+        double x, getY, getYEx;
+    };
+    for (const Case& c : {Case{5, 15, 15}, Case{-3, 10, 10}, Case{12, 20, 20}, Case{10.0005, 20, 20.0005},
+                          Case{0, 10, 10}, Case{9.9995, 20, 19.9995}}) {
+        EXPECT_DOUBLE_EQ(curve.GetY(c.x), c.getY) << c.x;
+        EXPECT_DOUBLE_EQ(curve.GetYEx(c.x), c.getYEx) << c.x;
+    }
+}
+
+TEST(Curves, OneNodeEmptyAndUnsorted) {
+    const Curve one({{4, 7}});
+    for (double x : {-100.0, 4.0, 100.0}) {
+        EXPECT_EQ(one.GetY(x), 7);
+        EXPECT_EQ(one.GetYEx(x), 7);
+    }
+    const Curve empty({});
+    EXPECT_EQ(empty.GetY(1), 0);
+    EXPECT_EQ(MessageOf([&] { empty.GetYEx(1); }), "TPosArray.GetYEx: Нет данных");
+
+    TPosArray unsorted;
+    unsorted.AddPoint({0, 1});
+    EXPECT_EQ(MessageOf([&] { unsorted.GetY(1); }), "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(MessageOf([&] { unsorted.GetYEx(1); }), "Невозможно произвести поиск в неотсортированном массиве");
+}
+
+TEST(Curves, NodesAddedDescendingComeOutAscendingAndEqualXReplaces) {
+    Curve curve({{30, 3}, {20, 2}, {10, 1}});
+    curve.AddPoint({20.0004, 5});
+    ASSERT_EQ(curve.RowCount(), 3);
+    EXPECT_EQ(curve.GetPoint(0).X, 10);
+    EXPECT_EQ(curve.GetPoint(1).Y, 5);
+    EXPECT_EQ(curve.GetPoint(2).X, 30);
+}
+
+TEST(Curves, GetYExToleratesTwoNodesWithOneX) {
+    TPosArray steps;
+    steps.SetSorted(true);
+    steps.AddPoint({0, 0});
+    steps.AddPoint({10, 1});
+    const TPos jump{10.0, 5.0};
+    steps.Insert(2, &jump);  // a vertical step, which Add would have merged
+    steps.AddPoint({20, 6});
+    EXPECT_DOUBLE_EQ(steps.GetYEx(15), 5.5);
+    EXPECT_DOUBLE_EQ(steps.GetYEx(5), 0.5);
+}
+
+TEST(Points, ClosingAndRepeatedPoints) {
+    TPosArray square;
+    for (TPos p : {TPos{0, 0}, TPos{1, 0}, TPos{1, 1}, TPos{0, 1}}) {
+        square.AddPoint(p);
+    }
+    EXPECT_FALSE(square.Closed());
+    square.SetClosed(true);
+    EXPECT_EQ(square.RowCount(), 5);
+    EXPECT_TRUE(square.Closed());
+    EXPECT_EQ(square.GetPoint(4).X, 0);
+    square.SetClosed(true);
+    EXPECT_EQ(square.RowCount(), 5);
+    square.SetClosed(false);
+    EXPECT_EQ(square.RowCount(), 4);
+
+    TPosArray pair;
+    pair.AddPoint({0, 0});
+    pair.AddPoint({1, 1});
+    pair.SetClosed(true);
+    EXPECT_EQ(pair.RowCount(), 2);
+
+    TPosArray line;
+    for (TPos p : {TPos{0, 0}, TPos{0.0005, 0}, TPos{1, 0}, TPos{1, 0}, TPos{1, 0.0004}, TPos{2, 2}}) {
+        line.AddPoint(p);
+    }
+    line.RemoveRepeatedPoints();
+    ASSERT_EQ(line.RowCount(), 3);
+    EXPECT_EQ(line.GetPoint(0).X, 0.0005);
+    EXPECT_EQ(line.GetPoint(1).Y, 0.0004);
+}
+
+TEST(Vectors, DoubleArrayAsAVector) {
+    TDoubleArray v;
+    v.SetRowCount(3);
+    v.SetItem(1, 2.5);
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[1], 2.5);
+    EXPECT_EQ(v[2], 0.0);
+}
+
+}  // namespace
+}  // namespace kadrix
