@@ -641,8 +641,12 @@ void TArray::SetCapacity(std::int32_t capacity) {
     if (capacity < rowCount_) {
         throw Exception("TArray.SetCapacity: NewCapacity < FRowCount");
     }
-    data_.resize(std::size_t(capacity) * std::size_t(recSize_));
-    data_.shrink_to_fit();
+    // One allocation of exactly the new size; only the rows in use are copied.
+    std::vector<std::uint8_t> data(std::size_t(capacity) * std::size_t(recSize_));
+    if (rowCount_ > 0) {
+        std::memcpy(data.data(), data_.data(), std::size_t(rowCount_) * std::size_t(recSize_));
+    }
+    data_.swap(data);
     capacity_ = capacity;
 }
 
