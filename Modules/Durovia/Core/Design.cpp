@@ -1,0 +1,355 @@
+#include "Design.h"
+
+#include <utility>
+
+#include "CadGlb.h"
+#include "DbTables.h"
+
+namespace durovia {
+
+namespace {
+
+using K = TParamKind;
+
+// Parameter 46: unset until the user or a project file chooses a standard.
+constexpr int kLoadingGroupSelector = 46;
+constexpr int kLoadingGroup = 15;
+
+std::vector<TParamInfo> MakeParamTable() {
+    std::vector<TParamInfo> t(47);
+    const auto add = [&t](int id, const char* name, K kind, const char* caption,
+                          std::vector<std::string> items, const char* newText,
+                          const char* message) {
+        t[static_cast<std::size_t>(id)] =
+            TParamInfo{id, name, kind, caption, std::move(items), newText, message};
+    };
+    add(1, "NumStrips", K::Choice, "Количество полос движения", {"1", "2", "3", "4", "6"}, "",
+        "Не задано количество полос");
+    add(2, "NStrip", K::Choice, "Номер полосы от обочины", {"1", "2", "3", "Обочина"}, "",
+        "Не задана расчетная полоса");
+    add(3, "Num1", K::IntegerText, "Легкие грузовые автомобили грузоподъемностью от 1 до 2 т", {},
+        "0", "");
+    add(4, "Num2", K::IntegerText, "Средние грузовые автомобили грузоподъемностью от 2 до 5 т", {},
+        "0", "");
+    add(5, "Num3", K::IntegerText, "Тяжелые грузовые автомобили грузоподъемностью от 5 до 8 т", {},
+        "0", "");
+    add(6, "Num4", K::IntegerText, "Очень тяжелые грузовые автомобили грузоподъемностью более 8 т",
+        {}, "0", "");
+    add(7, "Num5", K::IntegerText, "Автобусы", {}, "0", "");
+    add(8, "Num6", K::IntegerText, "Тягачи с прицепами", {}, "0", "");
+    add(9, "Q", K::RealText, "Показатель изменения интенсивности", {}, "",
+        "Не задан показатель изменения интенсивности");
+    add(10, "T", K::IntegerText, "Год, на который задана интенсивность", {}, "",
+        "Не задан год на который дана интенсивность");
+    add(11, "Tsl", K::IntegerText, "Срок службы, лет", {}, "", "Не задан срок службы");
+    add(12, "Category", K::Choice, "Категория дороги", {"I", "II", "III", "IV", "V"}, "",
+        "Не задана категоря");
+    add(13, "RoadbedType", K::Choice, "Тип дорожной одежды",
+        {"Капитальный", "Облегченный", "Переходный (Низший)"}, "", "Не задан тип дорожной одежды");
+    add(14, "NDistrict", K::Choice, "Номер района по количеству расчетных дней",
+        {"1", "2", "3", "4", "5", "6", "7", "8"}, "",
+        "Не задан номер района по кол-ву расчетных дней");
+    add(15, "LoadingGroup", K::Choice, "Группа расчетной нагрузки", {}, "",
+        "Не задана группа расчетной нагрузки");
+    add(16, "P", K::RealText, "Давление в шине, МПа", {}, "", "Не задано давление в шине");
+    add(17, "Qrst", K::RealText, "Статическая нагрузка на колесо, кН", {}, "",
+        "Не задана расчетная нагрузка");
+    add(18, "Np", K::RealText, "Приведенная интенсивность на одну полосу", {}, "",
+        "Не задана величина приведенной интенсивности");
+    add(19, "Snp", K::RealText, "Суммарное число приложений расчетной нагрузки", {}, "1",
+        "Не задана величина суммарного числа приложний расчетной нагрузки");
+    add(20, "", K::None, "", {}, "", "");
+    add(21, "Zone", K::Choice, "Дорожно-климатическая зона",
+        {"I-1", "I-2", "I-3", "II-1", "II-2", "II-3", "II-4", "II-5", "II-6", "III-1", "III-2",
+         "III-3", "IV", "V"},
+        "", "Не задана дорожно-климатическая зона");
+    add(22, "TerraType", K::Choice, "Схема увлажнения рабочего слоя", {"1", "2", "3"}, "",
+        "Не задана схема увлажнения рабочего слоя");
+    add(23, "ReliefType", K::Choice, "Тип местности по рельефу",
+        {"Равнинные районы", "Предгорные районы", "Горные районы"}, "",
+        "Не задан тип местности по рельефу");
+    add(24, "", K::Zero, "", {}, "", "");
+    add(25, "GruntType", K::Choice, "Тип земляного полотна",
+        {"Насыпь", "Нулевые места (h<1м)", "Выемка"}, "", "Не задан тип земляного полотна");
+    add(26, "Delta2", K::RealText, "Поправка на влажность", {}, "0",
+        "Не задана поправка на влажность");
+    add(27, "Zpr", K::RealText, "Глубина промерзания грунта от поверхности покрытия, м", {}, "",
+        "Не задана глубина промерзания");
+    add(28, "Zugv", K::RealText, "Расстояние от низа дорожной одежды до расчетного УГВ, м", {}, "",
+        "Не задано расстояние до УГВ");
+    add(29, "Kupl", K::Choice, "Коэффициент уплотнения грунта",
+        {"1.01-1.00", "1.01-0.98", "0.97-0.95", "0.94-0.90", "менее 0.90"}, "",
+        "Не задан коэффициент уплотнения");
+    add(30, "Hrn", K::RealText, "Рабочая отметка насыпи", {}, "",
+        "Не задана рабочая отметка насыпи");
+    add(31, "Idr", K::IntegerText, "Уклон низа дренирующего слоя, ‰", {}, "",
+        "Не задан поперечный уклон дренажа");
+    add(32, "I1", K::IntegerText, "Продольный уклон выше перелома профиля, ‰", {}, "",
+        "Не задан продольный уклон выше перелома");
+    add(33, "I2", K::IntegerText, "Продольный уклон ниже перелома профиля, ‰", {}, "",
+        "Не задан продольный уклон ниже перелома");
+    add(34, "Measures", K::Measures, "Меры по регулированию водно-теплового режима", {}, "", "");
+    add(35, "Kf", K::RealText, "Коэффициент фильтрации, м/сут", {}, "",
+        "Не задан коэффициент фильтрации");
+    add(36, "Tz", K::RealText, "Время запаздывания", {}, "", "Не задано время запаздывания");
+    add(37, "Kpor", K::RealText, "Коэффициент пористости дренирующего слоя", {}, "",
+        "Не задан коэффициент пористости");
+    add(38, "CrossType", K::Choice, "Тип поперечника", {"Односкатный", "Двухскатный"}, "",
+        "Не задан тип поперечника");
+    add(39, "Bpav", K::RealText, "Ширина проезжей части, м", {}, "",
+        "Не задана ширина проезжей части");
+    add(40, "Lput", K::RealText, "Длина пути фильтрации, м", {}, "",
+        "Не задана длина пути фильтрации");
+    add(41, "RovB", K::RealText, "Ширина ровика по верху, м", {}, "", "Не задана ширина ровика");
+    add(42, "RovH", K::RealText, "Глубина ровика до низа трубы, м", {}, "",
+        "Не задана глубина ровика");
+    add(43, "RovD", K::RealText, "Диаметр трубы, м", {}, "", "Не задан диаметр трубы");
+    add(44, "District", K::FreeText, "Район проектирования", {}, "", "");
+    add(45, "ObjName", K::FreeText, "Название объекта", {}, "", "");
+    add(46, "LoadingGroupSelector", K::Choice, "Определять нагрузку по",
+        {"ОДН 218.046-01", "ГОСТ Р 52748-2007"}, "", "");
+    return t;
+}
+
+const std::vector<TParamInfo>& ParamTable() {
+    static const std::vector<TParamInfo> table = MakeParamTable();
+    return table;
+}
+
+bool IsText(TParamKind kind) {
+    return kind == K::IntegerText || kind == K::RealText || kind == K::FreeText;
+}
+
+std::size_t Slot(int id) {
+    return static_cast<std::size_t>(id);
+}
+
+}  // namespace
+
+const TParamInfo& ParamInfo(int id) {
+    KADRIX_ASSERT(id >= 1 && id <= 46);
+    return ParamTable()[Slot(id)];
+}
+
+const std::vector<std::string>& ReliabilityItems() {
+    static const std::vector<std::string> items = {"0,98", "0,95", "0,90", "0,80"};
+    return items;
+}
+
+// ---------------------------------------------------------------------------
+
+TDesign::TDesign() {
+    items_[Slot(kLoadingGroupSelector)] = -1;
+    New();
+}
+
+void TDesign::New() {
+    for (int id = 1; id <= 46; ++id) {
+        const TParamInfo& info = ParamInfo(id);
+        if (info.Kind == K::Choice && id != kLoadingGroupSelector) {
+            items_[Slot(id)] = -1;
+        } else if (IsText(info.Kind)) {
+            texts_[Slot(id)] = info.NewText;
+        }
+    }
+    flags_.fill(false);
+    flags_[static_cast<std::size_t>(TFlag::Drenage1)] = true;
+    kn_.clear();
+    layers_.clear();
+    projectFileName_ = kUntitledProjectName;
+    projectModified_ = false;
+    calcOptions_ = kNewCalcOptions;
+}
+
+int TDesign::ItemIndex(int id) const {
+    KADRIX_ASSERT(ParamInfo(id).Kind == K::Choice);
+    return items_[Slot(id)];
+}
+
+void TDesign::SetItemIndex(int id, int index) {
+    const auto count = static_cast<int>(ChoiceItems(id).size());
+    items_[Slot(id)] = index >= 0 && index < count ? index : -1;
+    if (id == kLoadingGroupSelector) {
+        FillLoadGroups();
+    }
+}
+
+const std::vector<std::string>& TDesign::ChoiceItems(int id) const {
+    const TParamInfo& info = ParamInfo(id);
+    KADRIX_ASSERT(info.Kind == K::Choice);
+    if (id == kLoadingGroup) {
+        return LoadGroupItems(items_[Slot(kLoadingGroupSelector)]);
+    }
+    return info.Items;
+}
+
+const std::string& TDesign::Text(int id) const {
+    KADRIX_ASSERT(IsText(ParamInfo(id).Kind));
+    return texts_[Slot(id)];
+}
+
+void TDesign::SetText(int id, std::string text) {
+    KADRIX_ASSERT(IsText(ParamInfo(id).Kind));
+    texts_[Slot(id)] = std::move(text);
+}
+
+bool TDesign::Flag(TFlag flag) const {
+    const auto i = static_cast<std::size_t>(flag);
+    KADRIX_ASSERT(i < flags_.size());
+    return flags_[i];
+}
+
+void TDesign::SetFlag(TFlag flag, bool on) {
+    const auto i = static_cast<std::size_t>(flag);
+    KADRIX_ASSERT(i < flags_.size());
+    flags_[i] = on;
+}
+
+int TDesign::GetIntParam(int id) const {
+    KADRIX_ASSERT(id >= 1 && id <= 46);
+    const TParamInfo& info = ParamInfo(id);
+    switch (info.Kind) {
+        case K::Choice: {
+            const int index = items_[Slot(id)];
+            if (id != kLoadingGroupSelector) {
+                kadrix::Check(index >= 0, info.MissingMessage);
+            }
+            return index;
+        }
+        case K::IntegerText:
+            if (id >= 3 && id <= 8) {
+                return GetTrafficCount(id - 3);
+            }
+            kadrix::Check(!texts_[Slot(id)].empty(), info.MissingMessage);
+            return kadrix::StrToInt(kadrix::Trim(texts_[Slot(id)]));
+        case K::Zero:
+            return 0;
+        case K::Measures:
+            return (Flag(TFlag::Measure1) ? 1 : 0) + (Flag(TFlag::Measure2) ? 2 : 0);
+        default:
+            KADRIX_ASSERT(false && "GetIntParam does not serve this id");
+            return 0;
+    }
+}
+
+long double TDesign::GetFloatParam(int id) const {
+    KADRIX_ASSERT(id >= 1 && id <= 46);
+    const TParamInfo& info = ParamInfo(id);
+    KADRIX_ASSERT(info.Kind == K::RealText);
+    const std::string& text = texts_[Slot(id)];
+    kadrix::Check(!text.empty(), info.MissingMessage);
+    return kadrix::StrToFloatAny(kadrix::Trim(text));
+}
+
+std::string TDesign::GetTextParam(int id) const {
+    if (id == 44 || id == 45) {
+        return texts_[Slot(id)];
+    }
+    return {};
+}
+
+int TDesign::GetTrafficCount(int group) const {
+    KADRIX_ASSERT(group >= 0 && group <= 5);
+    const std::string& text = texts_[Slot(group + 3)];
+    if (text.empty()) {
+        return 0;
+    }
+    return kadrix::StrToInt(kadrix::Trim(text));
+}
+
+long double TDesign::GetReliability() const {
+    kadrix::Check(!kn_.empty(), "Не задана надежность");
+    return kadrix::StrToFloatAny(kn_);
+}
+
+void TDesign::FillLoadGroups() {
+    const int index = items_[Slot(kLoadingGroup)];
+    const auto count = static_cast<int>(ChoiceItems(kLoadingGroup).size());
+    items_[Slot(kLoadingGroup)] = index >= 0 && index < count ? index : -1;
+}
+
+// ---------------------------------------------------------------------------
+// Layer rows
+
+const TLayerRow& TDesign::LayerRow(int row) const {
+    KADRIX_ASSERT(row >= 0 && row < LayerCount());
+    return layers_[static_cast<std::size_t>(row)];
+}
+
+int TDesign::AddLayerRow(TLayerRow row) {
+    layers_.push_back(std::move(row));
+    return LayerCount() - 1;
+}
+
+void TDesign::DeleteLayerRow(int row) {
+    KADRIX_ASSERT(row >= 0 && row < LayerCount());
+    layers_.erase(layers_.begin() + row);
+}
+
+TLayer TDesign::ReadLayerRow(int row) const {
+    const TLayerRow& r = LayerRow(row);
+    TLayer layer;
+    layer.Code = kadrix::StrToInt(r.Values[4]);
+    layer.Name = r.Name;
+    layer.Hmin = kadrix::StrToFloat(r.Values[0]);
+    layer.Hmax = kadrix::StrToFloat(r.Values[1]);
+    layer.Step = kadrix::StrToFloat(r.Values[2]);
+    layer.Price = kadrix::StrToFloat(r.Values[3]);
+    return layer;
+}
+
+void TDesign::WriteLayerRow(int row, const TLayer& layer) {
+    KADRIX_ASSERT(row >= 0 && row < LayerCount());
+    TLayerRow& r = layers_[static_cast<std::size_t>(row)];
+    r.Name = layer.Name;
+    r.Values = {kadrix::FloatToStrGeneral(layer.Hmin), kadrix::FloatToStrGeneral(layer.Hmax),
+                kadrix::FloatToStrGeneral(layer.Step), kadrix::FloatToStrGeneral(layer.Price),
+                std::to_string(layer.Code)};
+}
+
+void TDesign::SwapLayerRows(int a, int b) {
+    KADRIX_ASSERT(a >= 0 && a < LayerCount());
+    KADRIX_ASSERT(b >= 0 && b < LayerCount());
+    std::swap(layers_[static_cast<std::size_t>(a)], layers_[static_cast<std::size_t>(b)]);
+}
+
+bool TDesign::SameInputs(const TDesign& other) const {
+    return items_ == other.items_ && texts_ == other.texts_ && flags_ == other.flags_ &&
+           kn_ == other.kn_ && layers_ == other.layers_;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::string BadValue(std::string_view text) {
+    return kadrix::Format("Неверное значение \"%s\"", std::string(text));
+}
+
+}  // namespace
+
+std::string CheckFloat(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    try {
+        (void)kadrix::StrToFloatAny(text);
+    } catch (const kadrix::EConvertError&) {
+        return BadValue(text);
+    }
+    return {};
+}
+
+std::string CheckInteger(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    try {
+        (void)kadrix::StrToInt(text);
+    } catch (const kadrix::EConvertError&) {
+        return BadValue(text);
+    }
+    return {};
+}
+
+}  // namespace durovia

@@ -1,0 +1,189 @@
+// The inputs of one pavement design, held exactly as typed and converted only
+// when a calculation asks for them, with the construction layers as texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace durovia {
+
+// How a project parameter is held.
+enum class TParamKind {
+    None,         // id 20: no parameter at all
+    Zero,         // id 24: no input behind it, the integer accessor answers 0
+    Choice,       // item index into a fixed list, −1 when nothing is chosen
+    IntegerText,  // integer as typed
+    RealText,     // real number as typed
+    Measures,     // id 34: the code of the flags Measure1 and Measure2
+    FreeText,     // a line of text (district, object name)
+};
+
+// The fixed description of a project parameter 1..46.
+struct TParamInfo {
+    int Id = 0;
+    std::string Name;  // "NumStrips", "Q", …; empty for 20 and 24
+    TParamKind Kind = TParamKind::None;
+    std::string Caption;  // names the input to the user (the window's label)
+    // Items of a choice. The load group list (15) depends on the load
+    // standard (46) and is empty here: see TDesign::ChoiceItems.
+    std::vector<std::string> Items;
+    // The value the New command gives a text input ("0", "1" or empty).
+    std::string NewText;
+    // The error raised when a calculation asks for the input while it is not
+    // given; empty for inputs that always have a value.
+    std::string MissingMessage;
+};
+
+// The description of parameter `id` (1..46); any other id fails an internal
+// assertion.
+const TParamInfo& ParamInfo(int id);
+
+// The on-off inputs of a design.
+enum class TFlag {
+    Kb,                  // the design wheel has a single tyre
+    EnterNp,             // the reduced intensity per lane is given (Np)
+    EnterSNp,            // the total number of applications is given (Snp)
+    Ksht,                // dowels in the transverse joints
+    CheckMinimumHeight,  // raise the slab to the recommended minimum thickness
+    Drenage1,            // drainage by drying
+    Drenage2,            // drying with a drain in a trench
+    Drenage3,            // drying over the delay of water removal
+    Drenage4,            // absorption
+    Measure1,            // shoulder strengthening (bit 0 of Measures)
+    Measure2,            // monolithic base layers (bit 1 of Measures)
+};
+inline constexpr int kFlagCount = 11;
+
+// Items of the required reliability `Kn`; any other typed text is allowed too.
+const std::vector<std::string>& ReliabilityItems();
+
+// One construction layer as the layer list holds it: the name and five number
+// texts (minimum, maximum thickness, step, price in the general format with
+// the system decimal separator, and the material code).
+struct TLayerRow {
+    std::string Name;
+    std::array<std::string, 5> Values;
+
+    bool operator==(const TLayerRow&) const = default;
+};
+
+// A layer row converted.
+struct TLayer {
+    std::int32_t Code = 0;
+    std::string Name;
+    long double Hmin = 0;   // cm
+    long double Hmax = 0;   // cm
+    long double Step = 0;   // cm
+    long double Price = 0;  // conditional price per cm
+};
+
+// The name a design carries until it is first saved.
+inline constexpr const char* kUntitledProjectName = "Без имени";
+// The selection options of a new design.
+inline constexpr int kNewCalcOptions = 27;
+
+// TDesign is the data model of one design: every input of the main window as
+// the user typed it, the layer list, the file name, the unsaved-changes mark
+// and the selection options. The numeric accessors convert on every call and
+// raise the input's own message when it is missing; nothing is cached. The
+// setters only store: marking the design modified is the editor's business,
+// as not every input counts as a change.
+class TDesign {
+  public:
+    // A new design; the load standard (46) is unset.
+    TDesign();
+
+    // Gives every input its new-design value, empties the layer list, names
+    // the design "Без имени", clears ProjectModified and sets CalcOptions to
+    // 27. The load standard (46) keeps its value.
+    void New();
+
+    // --- Inputs as typed
+
+    // Item index of a choice (−1 unset).
+    int ItemIndex(int id) const;
+    // An index outside the choice's list leaves the choice unset. Setting the
+    // load standard (46) rebuilds the load group list (FillLoadGroups).
+    void SetItemIndex(int id, int index);
+    // The items of a choice; for 15 those of the current load standard.
+    const std::vector<std::string>& ChoiceItems(int id) const;
+
+    // Text of an integer, real or free text input.
+    const std::string& Text(int id) const;
+    void SetText(int id, std::string text);
+
+    bool Flag(TFlag flag) const;
+    void SetFlag(TFlag flag, bool on);
+
+    // The required reliability as typed or chosen (an item of
+    // ReliabilityItems or any text).
+    const std::string& Kn() const { return kn_; }
+    void SetKn(std::string text) { kn_ = std::move(text); }
+
+    // --- Accessors of the calculations
+
+    // Serves 1, 2, 3–8, 10–15, 21–25, 29, 31–34, 38 and 46.
+    int GetIntParam(int id) const;
+    // Serves 9, 16–19, 26–28, 30, 35–37 and 39–43.
+    long double GetFloatParam(int id) const;
+    // 44 the district, 45 the object name, the empty text for any other id.
+    std::string GetTextParam(int id) const;
+    // Vehicles per day of traffic group 0..5 (Num1…Num6); empty reads 0.
+    int GetTrafficCount(int group) const;
+    // The required reliability; raises "Не задана надежность" when empty.
+    long double GetReliability() const;
+
+    // Rebuilds the load group list from the load standard and keeps the
+    // chosen group when the new list has its index, else unsets it.
+    void FillLoadGroups();
+
+    // --- Layer rows, from the slab down to the subgrade
+
+    int LayerCount() const { return static_cast<int>(layers_.size()); }
+    const TLayerRow& LayerRow(int row) const;
+    // Appends a row and returns its index.
+    int AddLayerRow(TLayerRow row = {});
+    void DeleteLayerRow(int row);
+    void ClearLayerRows() { layers_.clear(); }
+    // The row converted: the code as a strict decimal integer, the numbers
+    // with the system decimal separator. Raises EConvertError.
+    TLayer ReadLayerRow(int row) const;
+    // Replaces the row's name and its five values; numbers in the general
+    // format.
+    void WriteLayerRow(int row, const TLayer& layer);
+    void SwapLayerRows(int a, int b);
+
+    // --- The design as a document
+
+    const std::string& ProjectFileName() const { return projectFileName_; }
+    void SetProjectFileName(std::string path) { projectFileName_ = std::move(path); }
+    bool ProjectModified() const { return projectModified_; }
+    void SetProjectModified(bool modified) { projectModified_ = modified; }
+    // The checks of the construction selection, a bit set.
+    int CalcOptions() const { return calcOptions_; }
+    void SetCalcOptions(int options) { calcOptions_ = options; }
+
+    // Whether every input and layer row equals the other design's.
+    bool SameInputs(const TDesign& other) const;
+
+  private:
+    std::array<int, 47> items_{};
+    std::array<std::string, 47> texts_;
+    std::array<bool, kFlagCount> flags_{};
+    std::string kn_;
+    std::vector<TLayerRow> layers_;
+    std::string projectFileName_;
+    bool projectModified_ = false;
+    int calcOptions_ = kNewCalcOptions;
+};
+
+// The checks of a numeric field when the user leaves it: the status bar text,
+// empty when the text is empty or a number, else "Неверное значение "%s"".
+// The text is taken as it is, without trimming.
+std::string CheckFloat(std::string_view text);
+std::string CheckInteger(std::string_view text);
+
+}  // namespace durovia

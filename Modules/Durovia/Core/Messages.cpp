@@ -1,0 +1,46 @@
+#include "Messages.h"
+
+#include "CodePages.h"
+
+namespace durovia {
+
+namespace {
+
+std::vector<std::string>& MessageList() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+}  // namespace
+
+void AddMessage(std::string_view text) {
+    MessageList().emplace_back(text);
+}
+
+void ClearMessages() {
+    MessageList().clear();
+}
+
+const std::vector<std::string>& Messages() {
+    return MessageList();
+}
+
+std::string MessagesImage(const std::vector<std::string>& lines) {
+    std::string image;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto bytes = kadrix::TryEncodeText(kadrix::CodePage::Windows1251, lines[i]);
+        kadrix::Check(bytes.has_value(),
+                      kadrix::Format("Строка %d отчета содержит символы, которых нет в "
+                                     "кодировке Windows-1251; файл не записан",
+                                     i + 1));
+        image += *bytes;
+        image += "\r\n";
+    }
+    return image;
+}
+
+void SaveMessages(const std::string& path, const std::vector<std::string>& lines) {
+    kadrix::WriteFileAtomically(path, MessagesImage(lines));
+}
+
+}  // namespace durovia

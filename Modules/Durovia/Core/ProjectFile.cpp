@@ -1,0 +1,399 @@
+#include "ProjectFile.h"
+
+#include <climits>
+
+#include "CadGlb.h"
+#include "CodePages.h"
+
+namespace durovia {
+
+namespace {
+
+using kadrix::CodePage;
+
+constexpr const char* kProjectComment =
+    "#Расчет жесткой дорожной одежды по МР 21.03-99 (с учетом ОДН 218.046-01)";
+constexpr const char* kReliabilityCaption = "Заданная надежность";
+
+// Ids in the order of the file.
+constexpr int kSiteChoices[] = {21, 22, 23, 12, 1, 2, 13, 14, 25};
+constexpr int kSiteTexts[] = {26, 27, 28};
+constexpr int kKupl = 29;
+constexpr int kLoadingGroup = 15;
+constexpr int kLoadingGroupSelector = 46;
+constexpr int kTrafficTexts[] = {3, 4, 5, 6, 7, 8};
+constexpr int kGrowthTexts[] = {9, 11, 10};  // Q, Tsl, T
+constexpr int kDrainageHead[] = {30, 31, 32, 33};
+constexpr int kDrainageMiddle[] = {35, 36, 37, 39};
+constexpr int kTrench[] = {41, 42, 43};
+constexpr TFlag kDrenages[] = {TFlag::Drenage1, TFlag::Drenage2, TFlag::Drenage3, TFlag::Drenage4};
+constexpr const char* kLayerColumns[] = {"Мин. толщина, см", "Макс. толщина, см",
+                                         "Шаг перебора, см", "Стоимость (условная)",
+                                         "Код материала"};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+[[noreturn]] void ThrowInvalidNumericInput() {
+    throw kadrix::EInOutError("Invalid numeric input");
+}
+
+// A line of the file cannot hold a line break: each one becomes a blank.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            line += ' ';
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TProjectReader::Read(std::string_view bytes) {
+    bytes_ = bytes;
+    pos_ = 0;
+    version_ = 0;
+    loadGroup_.reset();
+    try {
+        ReadHeader();
+        ReadSiteBlock();
+        ReadLoadBlock();
+        ReadTrafficBlock();
+        ReadLayerBlock();
+        ReadDrainageBlock();
+        ReadTailBlock();
+    } catch (...) {
+        // The group was read before the error: it keeps its new value as far
+        // as the list of the current standard has it.
+        ApplyLoadGroup();
+        throw;
+    }
+}
+
+void TProjectReader::ReadFile(const std::string& path) {
+    Read(kadrix::ReadWholeFile(path));
+}
+
+std::optional<std::string_view> TProjectReader::NextLine() {
+    if (pos_ >= bytes_.size()) {
+        return std::nullopt;
+    }
+    const std::size_t start = pos_;
+    std::size_t end = start;
+    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') {
+        ++end;
+    }
+    pos_ = end;
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
+        ++pos_;
+    }
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
+        ++pos_;
+    }
+    return bytes_.substr(start, end - start);
+}
+
+int TProjectReader::ReadInteger() {
+    const auto line = NextLine();
+    if (!line) {
+        return 0;
+    }
+    std::size_t i = 0;
+    while (i < line->size() && IsBlank((*line)[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < line->size() && ((*line)[i] == '-' || (*line)[i] == '+')) {
+        negative = (*line)[i] == '-';
+        ++i;
+    }
+    const std::size_t digitsStart = i;
+    long long value = 0;
+    while (i < line->size() && (*line)[i] >= '0' && (*line)[i] <= '9') {
+        value = value * 10 + ((*line)[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            ThrowInvalidNumericInput();
+        }
+        ++i;
+    }
+    if (i == digitsStart) {
+        ThrowInvalidNumericInput();
+    }
+    value = negative ? -value : value;
+    if (value > INT_MAX) {
+        ThrowInvalidNumericInput();
+    }
+    return static_cast<int>(value);
+}
+
+std::string TProjectReader::ReadTextLine() {
+    const auto line = NextLine();
+    return line ? kadrix::DecodeText(CodePage::Windows1251, *line) : std::string();
+}
+
+void TProjectReader::ReadChoice(int id) {
+    design_.SetItemIndex(id, ReadInteger());
+}
+
+void TProjectReader::ReadText(int id) {
+    design_.SetText(id, ReadTextLine());
+}
+
+void TProjectReader::ReadFlag(TFlag flag) {
+    design_.SetFlag(flag, ReadInteger() != 0);
+}
+
+void TProjectReader::ApplyLoadGroup() {
+    if (loadGroup_) {
+        design_.SetItemIndex(kLoadingGroup, *loadGroup_);
+        loadGroup_.reset();
+    }
+}
+
+void TProjectReader::ReadHeader() {
+    kadrix::Check(kadrix::Trim(ReadTextLine()) == kProjectMagic, "Неверный формат файла данных");
+    version_ = ReadInteger();
+    kadrix::Check(version_ >= 1 && version_ <= kProjectVersion, "Неподдерживаемая версия файла");
+    (void)NextLine();  // the comment
+}
+
+void TProjectReader::ReadSiteBlock() {
+    for (int id : kSiteChoices) {
+        ReadChoice(id);
+    }
+    for (int id : kSiteTexts) {
+        ReadText(id);
+    }
+    ReadChoice(kKupl);
+    if (version_ < 3) {
+        // Older files keep the reliability as an index into its items.
+        const int index = ReadInteger();
+        const auto& items = ReliabilityItems();
+        design_.SetKn(index >= 0 && index < static_cast<int>(items.size())
+                          ? items[static_cast<std::size_t>(index)]
+                          : std::string());
+    }
+}
+
+void TProjectReader::ReadLoadBlock() {
+    loadGroup_ = ReadInteger();
+    ReadText(17);  // Qrst
+    ReadText(16);  // P
+    ReadFlag(TFlag::Kb);
+}
+
+void TProjectReader::ReadTrafficBlock() {
+    for (int id : kTrafficTexts) {
+        ReadText(id);
+    }
+    ReadFlag(TFlag::EnterNp);
+    ReadText(18);  // Np
+    for (int id : kGrowthTexts) {
+        ReadText(id);
+    }
+    ReadFlag(TFlag::EnterSNp);
+    ReadText(19);  // Snp
+}
+
+void TProjectReader::ReadLayerBlock() {
+    design_.ClearLayerRows();
+    const int count = ReadInteger();
+    // A block that lies wholly past the end of the file is no layer: a count
+    // the file does not back must not fill memory with empty rows.
+    for (int i = 0; i < count && pos_ < bytes_.size(); ++i) {
+        TLayerRow row;
+        row.Name = ReadTextLine();
+        for (std::string& value : row.Values) {
+            value = ReadTextLine();
+        }
+        design_.AddLayerRow(std::move(row));
+    }
+}
+
+void TProjectReader::ReadDrainageBlock() {
+    for (int id : kDrainageHead) {
+        ReadText(id);
+    }
+    ReadFlag(TFlag::Measure1);
+    ReadFlag(TFlag::Measure2);
+    for (int id : kDrainageMiddle) {
+        ReadText(id);
+    }
+    ReadChoice(38);  // CrossType
+    ReadText(40);    // Lput
+    for (TFlag flag : kDrenages) {
+        ReadFlag(flag);
+    }
+    for (int id : kTrench) {
+        ReadText(id);
+    }
+}
+
+void TProjectReader::ReadTailBlock() {
+    ReadText(44);  // District
+    ReadText(45);  // ObjName
+    ReadFlag(TFlag::Ksht);
+    ReadFlag(TFlag::CheckMinimumHeight);
+    // Version 1 knew only the loads of ОДН 218.046-01.
+    design_.SetItemIndex(kLoadingGroupSelector, version_ >= 2 ? ReadInteger() : 0);
+    ApplyLoadGroup();
+    if (version_ >= 3) {
+        design_.SetKn(ReadTextLine());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+std::string TProjectWriter::Write() {
+    out_.clear();
+    WriteHeader();
+    WriteSiteBlock();
+    WriteLoadBlock();
+    WriteTrafficBlock();
+    WriteLayerBlock();
+    WriteDrainageBlock();
+    WriteTailBlock();
+    return std::move(out_);
+}
+
+void TProjectWriter::WriteFile(const std::string& path) {
+    kadrix::WriteFileAtomically(path, Write());
+}
+
+void TProjectWriter::WriteLine(std::string_view text, std::string_view caption) {
+    const auto bytes = kadrix::TryEncodeText(CodePage::Windows1251, OneLine(text));
+    kadrix::Check(bytes.has_value(),
+                  kadrix::Format("Поле \"%s\" содержит символы, которых нет в кодировке "
+                                 "Windows-1251; проект не сохранен",
+                                 std::string(caption)));
+    out_ += *bytes;
+    out_ += "\r\n";
+}
+
+void TProjectWriter::WriteInteger(int value) {
+    WriteLine(std::to_string(value), {});
+}
+
+void TProjectWriter::WriteChoice(int id) {
+    WriteInteger(design_.ItemIndex(id));
+}
+
+void TProjectWriter::WriteText(int id) {
+    WriteLine(design_.Text(id), ParamInfo(id).Caption);
+}
+
+void TProjectWriter::WriteFlag(TFlag flag) {
+    WriteInteger(design_.Flag(flag) ? 1 : 0);
+}
+
+void TProjectWriter::WriteHeader() {
+    WriteLine(kProjectMagic, {});
+    WriteInteger(kProjectVersion);
+    WriteLine(kProjectComment, {});
+}
+
+void TProjectWriter::WriteSiteBlock() {
+    for (int id : kSiteChoices) {
+        WriteChoice(id);
+    }
+    for (int id : kSiteTexts) {
+        WriteText(id);
+    }
+    WriteChoice(kKupl);
+}
+
+void TProjectWriter::WriteLoadBlock() {
+    WriteChoice(kLoadingGroup);
+    WriteText(17);  // Qrst
+    WriteText(16);  // P
+    WriteFlag(TFlag::Kb);
+}
+
+void TProjectWriter::WriteTrafficBlock() {
+    for (int id : kTrafficTexts) {
+        WriteText(id);
+    }
+    WriteFlag(TFlag::EnterNp);
+    WriteText(18);  // Np
+    for (int id : kGrowthTexts) {
+        WriteText(id);
+    }
+    WriteFlag(TFlag::EnterSNp);
+    WriteText(19);  // Snp
+}
+
+void TProjectWriter::WriteLayerBlock() {
+    WriteInteger(design_.LayerCount());
+    for (int i = 0; i < design_.LayerCount(); ++i) {
+        const TLayerRow& row = design_.LayerRow(i);
+        WriteLine(row.Name, kadrix::Format("Материал слоя %d", i + 1));
+        for (std::size_t k = 0; k < row.Values.size(); ++k) {
+            WriteLine(row.Values[k], kadrix::Format("%s, слой %d", kLayerColumns[k], i + 1));
+        }
+    }
+}
+
+void TProjectWriter::WriteDrainageBlock() {
+    for (int id : kDrainageHead) {
+        WriteText(id);
+    }
+    WriteFlag(TFlag::Measure1);
+    WriteFlag(TFlag::Measure2);
+    for (int id : kDrainageMiddle) {
+        WriteText(id);
+    }
+    WriteChoice(38);  // CrossType
+    WriteText(40);    // Lput
+    for (TFlag flag : kDrenages) {
+        WriteFlag(flag);
+    }
+    for (int id : kTrench) {
+        WriteText(id);
+    }
+}
+
+void TProjectWriter::WriteTailBlock() {
+    WriteText(44);  // District
+    WriteText(45);  // ObjName
+    WriteFlag(TFlag::Ksht);
+    WriteFlag(TFlag::CheckMinimumHeight);
+    WriteChoice(kLoadingGroupSelector);
+    WriteLine(design_.Kn(), kReliabilityCaption);
+}
+
+// ---------------------------------------------------------------------------
+
+void SaveProject(TDesign& design) {
+    TProjectWriter(design).WriteFile(design.ProjectFileName());
+    design.SetProjectModified(false);
+}
+
+void LoadProject(TDesign& design) {
+    try {
+        TProjectReader(design).ReadFile(design.ProjectFileName());
+    } catch (...) {
+        design.SetProjectModified(true);
+        throw;
+    }
+    design.SetProjectModified(false);
+}
+
+void OpenProject(TDesign& design, const std::string& path) {
+    design.SetProjectFileName(path);
+    LoadProject(design);
+}
+
+}  // namespace durovia

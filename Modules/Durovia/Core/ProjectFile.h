@@ -1,0 +1,104 @@
+// The project file: one design as a line-oriented Windows-1251 text with CR LF
+// line ends, first line "RBBF", second line the version. Versions 1 to 3 are
+// read; version 3 is written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Design.h"
+
+namespace durovia {
+
+inline constexpr const char* kProjectMagic = "RBBF";
+inline constexpr int kProjectVersion = 3;
+inline constexpr const char* kProjectExtension = "rrc";
+
+// Reads a project file image into a design, putting each value into its input
+// as soon as it is read. On an error the inputs read before it keep their new
+// values and the later ones their old values; the design's file name and
+// modified mark are not touched. A file that ends early is accepted: missing
+// integer and flag lines read as 0, missing texts as empty.
+class TProjectReader {
+  public:
+    // `design` must outlive the reader.
+    explicit TProjectReader(TDesign& design) : design_(design) {}
+
+    // Raises ECadError "Неверный формат файла данных" or "Неподдерживаемая
+    // версия файла", EInOutError "Invalid numeric input" for an integer line
+    // without a number.
+    void Read(std::string_view bytes);
+    // Read of the file's contents; raises EInOutError when it cannot be read.
+    void ReadFile(const std::string& path);
+
+  private:
+    std::optional<std::string_view> NextLine();
+    int ReadInteger();
+    std::string ReadTextLine();
+    void ReadChoice(int id);
+    void ReadText(int id);
+    void ReadFlag(TFlag flag);
+    void ApplyLoadGroup();
+
+    void ReadHeader();
+    void ReadSiteBlock();
+    void ReadLoadBlock();
+    void ReadTrafficBlock();
+    void ReadLayerBlock();
+    void ReadDrainageBlock();
+    void ReadTailBlock();
+
+    TDesign& design_;
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    int version_ = 0;
+    // The load group index is an index into the list of the file's own load
+    // standard, which comes near the end: it waits here until then.
+    std::optional<int> loadGroup_;
+};
+
+// Writes a design as a version-3 project file image. A text that Windows-1251
+// cannot hold is refused with ECadError naming the input; a line break inside
+// a text is written as a blank, as a line of the file cannot hold one.
+class TProjectWriter {
+  public:
+    // `design` must outlive the writer.
+    explicit TProjectWriter(const TDesign& design) : design_(design) {}
+
+    std::string Write();
+    // Writes the image to a temporary file beside `path` and renames it over
+    // `path`: nothing is written when the image cannot be made, and a failed
+    // write leaves the old file as it was.
+    void WriteFile(const std::string& path);
+
+  private:
+    void WriteLine(std::string_view text, std::string_view caption);
+    void WriteInteger(int value);
+    void WriteChoice(int id);
+    void WriteText(int id);
+    void WriteFlag(TFlag flag);
+
+    void WriteHeader();
+    void WriteSiteBlock();
+    void WriteLoadBlock();
+    void WriteTrafficBlock();
+    void WriteLayerBlock();
+    void WriteDrainageBlock();
+    void WriteTailBlock();
+
+    const TDesign& design_;
+    std::string out_;
+};
+
+// Writes the design to its ProjectFileName and clears ProjectModified; after
+// an error the mark stays set.
+void SaveProject(TDesign& design);
+// Reads the design's ProjectFileName into it and clears ProjectModified. After
+// an error the design keeps the chosen file name and is marked modified, so a
+// later Save never passes a half-read design off as the saved one.
+void LoadProject(TDesign& design);
+// SetProjectFileName(path), then LoadProject.
+void OpenProject(TDesign& design, const std::string& path);
+
+}  // namespace durovia

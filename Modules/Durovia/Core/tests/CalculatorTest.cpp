@@ -1,0 +1,295 @@
+#include "Calculator.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+#include "CadGlb.h"
+#include "Calcs.h"
+#include "Messages.h"
+#include "TestUtil.h"
+
+namespace durovia {
+namespace {
+
+using testing::ErrorText;
+using testing::SeparatorGuard;
+
+constexpr int kNumStrips = 1;
+constexpr int kNStrip = 2;
+constexpr int kNum4 = 6;
+constexpr int kQ = 9;
+constexpr int kT = 10;
+constexpr int kTsl = 11;
+constexpr int kCategory = 12;
+constexpr int kRoadbedType = 13;
+constexpr int kNDistrict = 14;
+constexpr int kLoadingGroup = 15;
+constexpr int kP = 16;
+constexpr int kQrst = 17;
+constexpr int kNp = 18;
+constexpr int kSnp = 19;
+constexpr int kSelector = 46;
+
+std::string Fixed(long double value, int decimals) {
+    return kadrix::FloatToStrFixed(value, decimals);
+}
+
+// A category IV road with 100 very heavy trucks a day on two lanes under the
+// load A2 of ОДН 218.046-01: Np = 0.55 · 1.25 · 100 = 68.75.
+class CalculatorTest : public ::testing::Test {
+  protected:
+    CalculatorTest() {
+        design_.SetItemIndex(kSelector, 0);
+        design_.SetItemIndex(kLoadingGroup, 2);
+        design_.SetItemIndex(kNumStrips, 1);
+        design_.SetItemIndex(kNStrip, 0);
+        design_.SetText(kNum4, "100");
+        design_.SetText(kQ, "1,05");
+        design_.SetText(kTsl, "20");
+        design_.SetText(kT, "1");
+        design_.SetItemIndex(kCategory, 3);
+        design_.SetItemIndex(kRoadbedType, 0);
+        design_.SetItemIndex(kNDistrict, 1);
+        ClearMessages();
+    }
+    ~CalculatorTest() override { ClearMessages(); }
+
+    void UseOtherLoad(int selector, const char* qrst, const char* p) {
+        design_.SetItemIndex(kSelector, selector);
+        design_.SetItemIndex(kLoadingGroup, selector == 0 ? 4 : 3);
+        design_.SetText(kQrst, qrst);
+        design_.SetText(kP, p);
+    }
+
+    TDesign design_;
+    TCalculator calc_{design_};
+    SeparatorGuard separator_{'.'};
+};
+
+TEST_F(CalculatorTest, LoadCollectionReport) {
+    SeparatorGuard comma(',');
+    CalcLoadings(design_);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Группа расчетной нагрузки - A2",
+                              "Диаметр штампа расчетного колеса - 39,000 см",
+                              "Приведенная интенсивность на год службы T=1 - 68,750 авт/сут",
+                              "Приведенная интенсивность на срок службы дорожной одежды T= 20 - "
+                              "173,728 авт/сут",
+                              "Расчетное количество дней в году - 145",
+                              "Суммарное расчетное число приложений расчетной нагрузки - "
+                              "302267,253",
+                          }));
+}
+
+TEST_F(CalculatorTest, YearOfTheIntensityDiscountsTheTotal) {
+    design_.SetText(kT, "3");
+    EXPECT_EQ(Fixed(calc_.EndOfLifeIntensity(), 3), "157.576");
+    EXPECT_EQ(Fixed(calc_.TotalApplications(false), 3), "274165.309");
+}
+
+TEST_F(CalculatorTest, WithoutReportNothingIsWritten) {
+    AddMessage("до расчета");
+    calc_.DesignStampDiameter(false);
+    calc_.DesignPressure(false);
+    calc_.ReducedIntensity(false);
+    calc_.TotalApplications(false);
+    calc_.EndOfLifeIntensity();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"до расчета"});
+}
+
+TEST_F(CalculatorTest, GivenTotalSkipsTheTraffic) {
+    design_.SetFlag(TFlag::EnterSNp, true);
+    design_.SetText(kSnp, "2500000");
+    design_.SetItemIndex(kNumStrips, -1);  // the traffic is not read at all
+    design_.SetText(kQ, "");
+    EXPECT_EQ(calc_.ReducedIntensity(true), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(calc_.TotalApplications(false), 2500000);
+
+    CalcLoadings(design_);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Группа расчетной нагрузки - A2",
+                              "Диаметр штампа расчетного колеса - 39.000 см",
+                              "Расчетное количество дней в году - 145",
+                              "Суммарное расчетное число приложений расчетной нагрузки - "
+                              "2500000.000",
+                          }));
+
+    // The design days are reported even then, so the district must be given.
+    design_.SetItemIndex(kNDistrict, -1);
+    EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(true); }),
+              "Не задан номер района по кол-ву расчетных дней");
+}
+
+TEST_F(CalculatorTest, GivenReducedIntensityIgnoresTrafficAndLanes) {
+    design_.SetFlag(TFlag::EnterNp, true);
+    design_.SetText(kNp, "1000");
+    design_.SetText(kNum4, "оч. много");
+    design_.SetItemIndex(kNumStrips, -1);
+    design_.SetItemIndex(kNStrip, 3);
+    EXPECT_EQ(calc_.ReducedIntensity(false), 1000);
+}
+
+TEST_F(CalculatorTest, ReducedIntensityOfTheDesignLane) {
+    EXPECT_EQ(Fixed(calc_.ReducedIntensity(false), 6), "68.750000");
+    design_.SetItemIndex(kNStrip, 3);  // the shoulder
+    EXPECT_EQ(Fixed(calc_.ReducedIntensity(false), 6), "1.250000");
+    design_.SetItemIndex(kNStrip, 1);  // a second lane from the shoulder on a two-lane road
+    EXPECT_EQ(ErrorText([&] { calc_.ReducedIntensity(false); }),
+              "Невозможно вычислить коэффициент полосности");
+}
+
+TEST_F(CalculatorTest, PavementTypeNotAllowedForTheCategory) {
+    design_.SetItemIndex(kCategory, 0);
+    design_.SetItemIndex(kRoadbedType, 1);
+    EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }),
+              "Для заданной категории дороги неправильно задан тип дорожной одежды!");
+}
+
+TEST_F(CalculatorTest, GrowthFactorOfOneSumsTheYears) {
+    for (const char* q : {"1", "1.0000005"}) {
+        design_.SetText(kQ, q);
+        // 1.31 · 0.7 · 68.75 · 145 · 20
+        EXPECT_EQ(Fixed(calc_.TotalApplications(false), 3), "182826.875") << q;
+    }
+}
+
+TEST_F(CalculatorTest, YearOutsideTheServiceLifeIsRefused) {
+    for (const char* t : {"0", "21", "-3"}) {
+        design_.SetText(kT, t);
+        const char* message =
+            "Год, на который задана интенсивность должен быть в пределах от 1 до 20";
+        EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }), message) << t;
+        EXPECT_EQ(ErrorText([&] { calc_.EndOfLifeIntensity(); }), message) << t;
+    }
+}
+
+TEST_F(CalculatorTest, GrowthFactorNotAboveZeroIsRefused) {
+    for (const char* q : {"0", "-1,05"}) {
+        for (const char* t : {"1", "5"}) {
+            design_.SetText(kQ, q);
+            design_.SetText(kT, t);
+            const char* message = "Показатель изменения интенсивности должен быть больше нуля";
+            EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }), message) << q;
+            EXPECT_EQ(ErrorText([&] { calc_.EndOfLifeIntensity(); }), message) << q;
+        }
+    }
+}
+
+TEST_F(CalculatorTest, TableGroups) {
+    EXPECT_EQ(calc_.DesignStampDiameter(false), 39);
+    EXPECT_EQ(calc_.DynamicStampDiameter(), 34);
+    EXPECT_EQ(Fixed(calc_.DesignPressure(false), 3), "0.600");
+    EXPECT_EQ(calc_.DesignWheelLoad(), 55);
+
+    design_.SetItemIndex(kSelector, 1);
+    design_.SetItemIndex(kLoadingGroup, 2);  // АК6
+    EXPECT_EQ(calc_.DesignWheelLoad(), 30);
+    EXPECT_EQ(Fixed(calc_.DesignPressure(true), 3), "0.326");
+    EXPECT_EQ(calc_.DesignStampDiameter(false), 39);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Давление от колеса на покрытие - 0.326 МПа"});
+}
+
+TEST_F(CalculatorTest, OtherLoadUnderOdn) {
+    UseOtherLoad(0, "50", "0,6");
+    EXPECT_EQ(Fixed(StampDiameterFromLoad(50, 0.6L), 2), "32.57");
+    EXPECT_EQ(calc_.DesignStampDiameter(true), 37);  // round(1.14 · 32.57 = 37.13)
+    EXPECT_EQ(calc_.DynamicStampDiameter(), 33);
+    EXPECT_EQ(calc_.DesignPressure(false), 0.6L);
+    EXPECT_EQ(calc_.DesignWheelLoad(), 50);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Группа расчетной нагрузки - Другая",
+                                        "Диаметр штампа расчетного колеса - 37.000 см"}));
+}
+
+TEST_F(CalculatorTest, OtherLoadUnderGost) {
+    UseOtherLoad(1, "50", "");  // the pressure is not read
+    EXPECT_EQ(calc_.DesignStampDiameter(false), 39);
+    EXPECT_EQ(calc_.DynamicStampDiameter(), 34);
+    EXPECT_EQ(Fixed(calc_.DesignPressure(false), 4), "0.5507");  // 2000 / (π · 1156)
+    EXPECT_EQ(calc_.DesignWheelLoad(), 50);
+}
+
+// The stamp of the user's load is a square root of load over pressure.
+TEST_F(CalculatorTest, OtherLoadStampNeedsAPositiveLoadAndPressure) {
+    struct Case {
+        const char* qrst;
+        const char* p;
+        const char* message;
+    };
+    for (const Case& c : {Case{"0", "0,6", "Статическая нагрузка на колесо должна быть больше нуля"},
+                          Case{"-50", "0,6", "Статическая нагрузка на колесо должна быть больше нуля"},
+                          Case{"50", "0", "Давление в шине должно быть больше нуля"},
+                          Case{"50", "-0,6", "Давление в шине должно быть больше нуля"}}) {
+        UseOtherLoad(0, c.qrst, c.p);
+        EXPECT_EQ(ErrorText([&] { calc_.DesignStampDiameter(false); }), c.message) << c.qrst << " " << c.p;
+        EXPECT_EQ(ErrorText([&] { calc_.DynamicStampDiameter(); }), c.message) << c.qrst << " " << c.p;
+    }
+    // Where no root is taken the inputs pass as they are.
+    UseOtherLoad(0, "0", "0");
+    EXPECT_EQ(calc_.DesignWheelLoad(), 0);
+    EXPECT_EQ(calc_.DesignPressure(false), 0);
+    UseOtherLoad(1, "0", "");
+    EXPECT_EQ(calc_.DesignStampDiameter(false), 39);
+    EXPECT_EQ(calc_.DesignPressure(false), 0);
+}
+
+// Each step names the input the load collection misses first, then gives it.
+TEST(LoadCollectionTest, FirstMissingInputInReadingOrderIsReported) {
+    struct Step {
+        const char* message;
+        std::function<void(TDesign&)> give;
+    };
+    const Step steps[] = {
+        {"Не задана группа расчетной нагрузки",
+         [](TDesign& d) {
+             d.SetItemIndex(kSelector, 0);
+             d.SetItemIndex(kLoadingGroup, 4);
+         }},
+        {"Не задана расчетная нагрузка", [](TDesign& d) { d.SetText(kQrst, "50"); }},
+        {"Не задано давление в шине", [](TDesign& d) { d.SetText(kP, "0.6"); }},
+        {"'x' is not a valid integer value", [](TDesign& d) { d.SetText(5, "20"); }},
+        {"Не задана расчетная полоса", [](TDesign& d) { d.SetItemIndex(kNStrip, 0); }},
+        {"Не задано количество полос", [](TDesign& d) { d.SetItemIndex(kNumStrips, 0); }},
+        {"Не задан год на который дана интенсивность", [](TDesign& d) { d.SetText(kT, "1"); }},
+        {"Не задан показатель изменения интенсивности", [](TDesign& d) { d.SetText(kQ, "1.04"); }},
+        {"Не задана категоря", [](TDesign& d) { d.SetItemIndex(kCategory, 2); }},
+        {"Не задан тип дорожной одежды", [](TDesign& d) { d.SetItemIndex(kRoadbedType, 0); }},
+        {"Не задан номер района по кол-ву расчетных дней",
+         [](TDesign& d) { d.SetItemIndex(kNDistrict, 0); }},
+        {"Не задан срок службы", [](TDesign& d) { d.SetText(kTsl, "20"); }},
+    };
+    TDesign design;
+    design.SetText(5, "x");  // Num3: read before the load group of the traffic
+    for (const Step& step : steps) {
+        EXPECT_EQ(ErrorText([&] { CalcLoadings(design); }), step.message);
+        step.give(design);
+    }
+    EXPECT_EQ(ErrorText([&] { CalcLoadings(design); }), "<no error>");
+    EXPECT_EQ(Messages().size(), 6U);
+    ClearMessages();
+}
+
+TEST(CalcsTest, SummationFactor) {
+    EXPECT_EQ(kadrix::FloatToStrFixed(TrafficSummationFactor(1.05L, 20), 3), "33.066");
+    EXPECT_EQ(TrafficSummationFactor(1, 20), 20);
+    EXPECT_EQ(TrafficSummationFactor(0.9999991L, 20), 20);
+    EXPECT_NE(TrafficSummationFactor(1.000002L, 20), 20);
+}
+
+TEST(CalcsTest, IntPower) {
+    EXPECT_EQ(IntPower(2, 10), 1024);
+    EXPECT_EQ(IntPower(2, -2), 0.25);
+    EXPECT_EQ(IntPower(0, 0), 1);
+    EXPECT_EQ(IntPower(1.5L, 3), 3.375L);
+    EXPECT_EQ(IntPower(2, INT_MIN), 0);
+}
+
+TEST(CalcsTest, PressureFromLoad) {
+    EXPECT_EQ(kadrix::FloatToStrFixed(PressureFromLoad(50, 34), 4), "0.5507");
+}
+
+}  // namespace
+}  // namespace durovia

@@ -1,0 +1,312 @@
+#include "Design.h"
+
+#include <gtest/gtest.h>
+
+#include "CadGlb.h"
+#include "TestUtil.h"
+
+namespace durovia {
+namespace {
+
+using testing::ErrorText;
+using testing::SeparatorGuard;
+
+constexpr int kQ = 9;
+constexpr int kT = 10;
+constexpr int kTsl = 11;
+constexpr int kCategory = 12;
+constexpr int kLoadingGroup = 15;
+constexpr int kDelta2 = 26;
+constexpr int kSnp = 19;
+constexpr int kSelector = 46;
+
+// Every input that has a message, asked for on a new design (Delta2 and Snp,
+// which a new design gives, emptied first).
+TEST(DesignTest, EveryMissingInputRaisesItsOwnMessage) {
+    struct Case {
+        int id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "Не задано количество полос"},
+        {2, "Не задана расчетная полоса"},
+        {9, "Не задан показатель изменения интенсивности"},
+        {10, "Не задан год на который дана интенсивность"},
+        {11, "Не задан срок службы"},
+        {12, "Не задана категоря"},
+        {13, "Не задан тип дорожной одежды"},
+        {14, "Не задан номер района по кол-ву расчетных дней"},
+        {15, "Не задана группа расчетной нагрузки"},
+        {16, "Не задано давление в шине"},
+        {17, "Не задана расчетная нагрузка"},
+        {18, "Не задана величина приведенной интенсивности"},
+        {19, "Не задана величина суммарного числа приложний расчетной нагрузки"},
+        {21, "Не задана дорожно-климатическая зона"},
+        {22, "Не задана схема увлажнения рабочего слоя"},
+        {23, "Не задан тип местности по рельефу"},
+        {25, "Не задан тип земляного полотна"},
+        {26, "Не задана поправка на влажность"},
+        {27, "Не задана глубина промерзания"},
+        {28, "Не задано расстояние до УГВ"},
+        {29, "Не задан коэффициент уплотнения"},
+        {30, "Не задана рабочая отметка насыпи"},
+        {31, "Не задан поперечный уклон дренажа"},
+        {32, "Не задан продольный уклон выше перелома"},
+        {33, "Не задан продольный уклон ниже перелома"},
+        {35, "Не задан коэффициент фильтрации"},
+        {36, "Не задано время запаздывания"},
+        {37, "Не задан коэффициент пористости"},
+        {38, "Не задан тип поперечника"},
+        {39, "Не задана ширина проезжей части"},
+        {40, "Не задана длина пути фильтрации"},
+        {41, "Не задана ширина ровика"},
+        {42, "Не задана глубина ровика"},
+        {43, "Не задан диаметр трубы"},
+    };
+    TDesign design;
+    design.SetText(kDelta2, "");
+    design.SetText(kSnp, "");
+    for (const Case& c : cases) {
+        const bool real = ParamInfo(c.id).Kind == TParamKind::RealText;
+        EXPECT_EQ(ErrorText([&] {
+                      if (real) {
+                          design.GetFloatParam(c.id);
+                      } else {
+                          design.GetIntParam(c.id);
+                      }
+                  }),
+                  c.message)
+            << "id " << c.id;
+    }
+}
+
+TEST(DesignTest, NewDesignValues) {
+    TDesign design;
+    EXPECT_EQ(design.GetIntParam(5), 0);  // Num3
+    EXPECT_EQ(design.GetFloatParam(kSnp), 1);
+    EXPECT_EQ(design.GetFloatParam(kDelta2), 0);
+    EXPECT_EQ(ErrorText([&] { design.GetReliability(); }), "Не задана надежность");
+    EXPECT_EQ(design.GetIntParam(24), 0);
+    EXPECT_EQ(design.GetIntParam(34), 0);
+    EXPECT_EQ(design.GetIntParam(kSelector), -1);
+    EXPECT_EQ(design.GetTextParam(44), "");
+    EXPECT_EQ(design.GetTextParam(7), "");
+    EXPECT_TRUE(design.Flag(TFlag::Drenage1));
+    EXPECT_FALSE(design.Flag(TFlag::Drenage2));
+    EXPECT_EQ(design.CalcOptions(), 27);
+    EXPECT_EQ(design.ProjectFileName(), "Без имени");
+    EXPECT_FALSE(design.ProjectModified());
+}
+
+TEST(DesignTest, NewResetsEverythingButTheLoadStandard) {
+    TDesign design;
+    design.SetItemIndex(kSelector, 0);
+    design.SetItemIndex(kCategory, 2);
+    design.SetText(kQ, "1,04");
+    design.SetText(44, "Район");
+    design.SetKn("0,95");
+    design.SetFlag(TFlag::Ksht, true);
+    design.SetFlag(TFlag::Drenage1, false);
+    design.AddLayerRow();
+    design.SetCalcOptions(3);
+    design.SetProjectFileName("/tmp/a.rrc");
+    design.SetProjectModified(true);
+
+    design.New();
+
+    EXPECT_EQ(design.GetIntParam(kSelector), 0);
+    TDesign fresh;
+    fresh.SetItemIndex(kSelector, 0);
+    EXPECT_TRUE(design.SameInputs(fresh));
+    EXPECT_EQ(design.LayerCount(), 0);
+    EXPECT_EQ(design.CalcOptions(), 27);
+    EXPECT_EQ(design.ProjectFileName(), "Без имени");
+    EXPECT_FALSE(design.ProjectModified());
+}
+
+TEST(DesignTest, RealTextsReadWithEitherSeparatorUpToTheFirstInnerBlank) {
+    struct Case {
+        const char* text;
+        long double value;
+    };
+    for (char separator : {',', '.'}) {
+        SeparatorGuard guard(separator);
+        for (const Case& c : {Case{"1,04", 1.04L}, Case{"1.04", 1.04L}, Case{"  1.04  ", 1.04L},
+                              Case{"1.04 и еще текст", 1.04L}, Case{"12 5", 12}}) {
+            TDesign design;
+            design.SetText(kQ, c.text);
+            EXPECT_EQ(design.GetFloatParam(kQ), c.value) << c.text << " with " << separator;
+        }
+    }
+    TDesign design;
+    design.SetText(kQ, "рост");
+    EXPECT_EQ(ErrorText([&] { design.GetFloatParam(kQ); }),
+              "'рост' is not a valid floating point value");
+    // Blanks only: given, but no number.
+    design.SetText(kQ, "   ");
+    EXPECT_EQ(ErrorText([&] { design.GetFloatParam(kQ); }),
+              "'' is not a valid floating point value");
+}
+
+TEST(DesignTest, IntegerTextsAreTrimmedThenStrict) {
+    TDesign design;
+    design.SetText(kTsl, " 20 ");
+    EXPECT_EQ(design.GetIntParam(kTsl), 20);
+    design.SetText(4, "");  // Num2
+    EXPECT_EQ(design.GetIntParam(4), 0);
+    EXPECT_EQ(design.GetTrafficCount(1), 0);
+    design.SetText(4, "12 5");
+    EXPECT_EQ(ErrorText([&] { design.GetTrafficCount(1); }), "'12 5' is not a valid integer value");
+    design.SetText(kT, "1,5");
+    EXPECT_EQ(ErrorText([&] { design.GetIntParam(kT); }), "'1,5' is not a valid integer value");
+}
+
+TEST(DesignTest, ChecksOnLeavingAFieldDoNotTrim) {
+    struct Case {
+        const char* text;
+        const char* floatStatus;
+        const char* integerStatus;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"20", "", ""},
+        {" 20 ", "Неверное значение \" 20 \"", "Неверное значение \" 20 \""},
+        {"1,5 м", "", "Неверное значение \"1,5 м\""},
+        {"1.5", "", "Неверное значение \"1.5\""},
+        {"abc", "Неверное значение \"abc\"", "Неверное значение \"abc\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckFloat(c.text), c.floatStatus) << c.text;
+        EXPECT_EQ(CheckInteger(c.text), c.integerStatus) << c.text;
+    }
+}
+
+TEST(DesignTest, ReliabilityIsReadUntrimmedAndNotLimitedToTheItems) {
+    SeparatorGuard guard(',');
+    struct Case {
+        const char* text;
+        long double value;
+    };
+    for (const Case& c : {Case{"0,95", 0.95L}, Case{"0.98", 0.98L}, Case{"0,97", 0.97L},
+                          Case{"0,9 (табл. 3.1)", 0.9L}}) {
+        TDesign design;
+        design.SetKn(c.text);
+        EXPECT_EQ(design.GetReliability(), c.value) << c.text;
+    }
+    TDesign design;
+    design.SetKn(" 0,95");
+    EXPECT_EQ(ErrorText([&] { design.GetReliability(); }),
+              "'' is not a valid floating point value");
+    design.SetKn("высокая");
+    EXPECT_EQ(ErrorText([&] { design.GetReliability(); }),
+              "'высокая' is not a valid floating point value");
+}
+
+TEST(DesignTest, LoadGroupListFollowsTheLoadStandard) {
+    TDesign design;
+    ASSERT_EQ(design.ItemIndex(kSelector), -1);
+    EXPECT_EQ(design.ChoiceItems(kLoadingGroup),
+              (std::vector<std::string>{"A11.5", "АК10", "AК6", "Другая"}));
+    design.SetItemIndex(kLoadingGroup, 3);
+
+    design.SetItemIndex(kSelector, 0);
+    EXPECT_EQ(design.ChoiceItems(kLoadingGroup),
+              (std::vector<std::string>{"A11.5", "A1(АК10)", "A2", "A3", "Другая"}));
+    EXPECT_EQ(design.GetIntParam(kLoadingGroup), 3);  // now "A3"
+
+    design.SetItemIndex(kLoadingGroup, 4);
+    design.SetItemIndex(kSelector, 1);
+    EXPECT_EQ(design.ItemIndex(kLoadingGroup), -1);
+}
+
+TEST(DesignTest, ChoiceOutsideItsListIsUnset) {
+    TDesign design;
+    for (int index : {5, 99, -2}) {
+        design.SetItemIndex(kCategory, 4);
+        design.SetItemIndex(kCategory, index);
+        EXPECT_EQ(design.ItemIndex(kCategory), -1) << index;
+    }
+}
+
+TEST(DesignTest, MeasuresCode) {
+    struct Case {
+        bool measure1;
+        bool measure2;
+        int code;
+    };
+    for (const Case& c :
+         {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
+        TDesign design;
+        design.SetFlag(TFlag::Measure1, c.measure1);
+        design.SetFlag(TFlag::Measure2, c.measure2);
+        EXPECT_EQ(design.GetIntParam(34), c.code);
+    }
+}
+
+TEST(DesignTest, TextParamServesOnlyDistrictAndObjectName) {
+    TDesign design;
+    design.SetText(44, "Тверская область");
+    design.SetText(45, "Обход");
+    EXPECT_EQ(design.GetTextParam(44), "Тверская область");
+    EXPECT_EQ(design.GetTextParam(45), "Обход");
+    EXPECT_EQ(design.GetTextParam(9), "");
+    EXPECT_EQ(design.GetTextParam(0), "");
+}
+
+TEST(DesignTest, UnservedIdsAreProgrammingErrors) {
+    TDesign design;
+    EXPECT_THROW(design.GetIntParam(20), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetFloatParam(20), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetIntParam(0), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetIntParam(47), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetIntParam(kQ), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetIntParam(44), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetFloatParam(kCategory), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetFloatParam(34), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetFloatParam(24), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetTrafficCount(6), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetTrafficCount(-1), kadrix::EAssertionFailed);
+}
+
+// --- Layer rows
+
+TEST(DesignTest, LayerRowsHoldNumbersInTheGeneralFormat) {
+    SeparatorGuard guard(',');
+    TDesign design;
+    const int row = design.AddLayerRow();
+    design.WriteLayerRow(row, TLayer{1901, "Бетон", 12.5L, 24, 0.1L + 0.2L, 1});
+    EXPECT_EQ(design.LayerRow(row), (TLayerRow{"Бетон", {"12,5", "24", "0,3", "1", "1901"}}));
+    const TLayer layer = design.ReadLayerRow(row);
+    EXPECT_EQ(layer.Code, 1901);
+    EXPECT_EQ(layer.Name, "Бетон");
+    EXPECT_EQ(layer.Hmin, 12.5L);
+    EXPECT_EQ(layer.Hmax, 24);
+    EXPECT_EQ(kadrix::FloatToStrGeneral(layer.Step), "0,3");
+    EXPECT_EQ(layer.Price, 1);
+}
+
+TEST(DesignTest, LayerRowWithAnotherSeparatorCannotBeRead) {
+    SeparatorGuard guard('.');
+    TDesign design;
+    design.AddLayerRow(TLayerRow{"Песок", {"30", "50", "5", "0,4", "3610"}});
+    EXPECT_EQ(ErrorText([&] { design.ReadLayerRow(0); }),
+              "'0,4' is not a valid floating point value");
+    design.AddLayerRow(TLayerRow{"Грунт", {"0", "0", "0", "0", "20 34"}});
+    EXPECT_EQ(ErrorText([&] { design.ReadLayerRow(1); }), "'20 34' is not a valid integer value");
+}
+
+TEST(DesignTest, SwapLayerRowsExchangesNamesAndValues) {
+    TDesign design;
+    const TLayerRow slab{"Бетон", {"22", "28", "1", "3", "1901"}};
+    const TLayerRow base{"Щебень", {"15", "25", "5", "1", "3400"}};
+    design.AddLayerRow(slab);
+    design.AddLayerRow(base);
+    design.SwapLayerRows(0, 1);
+    EXPECT_EQ(design.LayerRow(0), base);
+    EXPECT_EQ(design.LayerRow(1), slab);
+    EXPECT_THROW(design.SwapLayerRows(0, 2), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.ReadLayerRow(-1), kadrix::EAssertionFailed);
+}
+
+}  // namespace
+}  // namespace durovia

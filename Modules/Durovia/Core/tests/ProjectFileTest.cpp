@@ -1,0 +1,377 @@
+#include "ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "CadGlb.h"
+#include "CodePages.h"
+#include "TestUtil.h"
+
+namespace durovia {
+namespace {
+
+using testing::Cp1251Lines;
+using testing::ErrorText;
+using testing::TempDir;
+
+constexpr int kCategory = 12;
+constexpr int kLoadingGroup = 15;
+constexpr int kSelector = 46;
+
+// The lines of a file image, decoded, without their CR LF.
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        lines.push_back(kadrix::DecodeText(kadrix::CodePage::Windows1251,
+                                           std::string_view(bytes).substr(start, end - start)));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string WithLine(const std::string& bytes, std::size_t number, const std::string& text) {
+    std::vector<std::string> lines = Lines(bytes);
+    lines.at(number - 1) = text;
+    return Cp1251Lines(lines);
+}
+
+std::string FirstLines(const std::string& bytes, std::size_t count) {
+    std::vector<std::string> lines = Lines(bytes);
+    lines.resize(count);
+    return Cp1251Lines(lines);
+}
+
+void SetChoices(TDesign& d, std::initializer_list<std::pair<int, int>> choices) {
+    for (const auto& [id, index] : choices) {
+        d.SetItemIndex(id, index);
+    }
+}
+
+void SetTexts(TDesign& d, std::initializer_list<std::pair<int, const char*>> texts) {
+    for (const auto& [id, text] : texts) {
+        d.SetText(id, text);
+    }
+}
+
+void SetFlags(TDesign& d, std::initializer_list<std::pair<TFlag, bool>> flags) {
+    for (const auto& [flag, on] : flags) {
+        d.SetFlag(flag, on);
+    }
+}
+
+// A design in which every input holds a value of its own, both decimal
+// separators among the number texts.
+TDesign FullDesign() {
+    TDesign d;
+    d.SetItemIndex(kSelector, 0);
+    for (int id = 1; id < kSelector; ++id) {
+        const TParamInfo& info = ParamInfo(id);
+        switch (info.Kind) {
+            case TParamKind::Choice:
+                d.SetItemIndex(id, id * 7 % static_cast<int>(d.ChoiceItems(id).size()));
+                break;
+            case TParamKind::IntegerText:
+                d.SetText(id, std::to_string(100 + id));
+                break;
+            case TParamKind::RealText:
+                d.SetText(id, kadrix::Format(id % 2 == 0 ? "%d,5" : "%d.25", id));
+                break;
+            case TParamKind::FreeText:
+                d.SetText(id, kadrix::Format("Текст «%d»", id));
+                break;
+            default:
+                break;
+        }
+    }
+    for (int i = 0; i < kFlagCount; ++i) {
+        d.SetFlag(static_cast<TFlag>(i), i % 3 != 1);
+    }
+    d.SetKn("0,97");
+    d.AddLayerRow(
+        TLayerRow{"Бетон цементный дорожный класса Btb 4,0", {"22", "28", "1", "3,2", "1901"}});
+    d.AddLayerRow(TLayerRow{"Суглинок легкий", {"0", "0", "0", "0", "2034"}});
+    return d;
+}
+
+std::string Image(const TDesign& design) {
+    return TProjectWriter(design).Write();
+}
+
+TEST(ProjectFileTest, NewDesignIsWrittenAsFiftyNineLines) {
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "RBBF", "3",
+        "#Расчет жесткой дорожной одежды по МР 21.03-99 (с учетом ОДН 218.046-01)",
+        "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1",  // zone … subgrade type
+        "0", "", "",                                           // Delta2, Zpr, Zugv
+        "-1",                                                  // Kupl
+        "-1", "", "", "0",                                     // load group, Qrst, P, Kb
+        "0", "0", "0", "0", "0", "0",                          // Num1…Num6
+        "0", "", "", "", "", "0", "1",                         // EnterNp … Snp
+        "0",                                                   // no layers
+        "", "", "", "", "0", "0",                              // Hrn, Idr, I1, I2, measures
+        "", "", "", "", "-1", "",                              // Kf, Tz, Kpor, Bpav, cross, Lput
+        "1", "0", "0", "0",                                    // Drenage1…4
+        "", "", "", "", "",                                    // trench, district, object
+        "0", "0",                                              // Ksht, CheckMinimumHeight
+        "-1",                                                  // load standard
+        "",                                                    // Kn
+    };
+    // clang-format on
+    ASSERT_EQ(expected.size(), 59U);
+    EXPECT_EQ(Image(TDesign()), Cp1251Lines(expected));
+
+    TDesign chosen;
+    chosen.SetItemIndex(kSelector, 0);
+    chosen.New();
+    EXPECT_EQ(Lines(Image(chosen)).at(57), "0");
+}
+
+TEST(ProjectFileTest, ReadingBackReproducesEveryInput) {
+    const TDesign design = FullDesign();
+    const std::string bytes = Image(design);
+    EXPECT_EQ(Lines(bytes).size(), 59U + 6 * 2);
+
+    TDesign other;
+    other.SetItemIndex(kSelector, 1);
+    other.AddLayerRow();
+    TProjectReader(other).Read(bytes);
+    EXPECT_TRUE(other.SameInputs(design));
+    EXPECT_EQ(Image(other), bytes);
+}
+
+TEST(ProjectFileTest, OtherLoadOfTheFileStandardIsKept) {
+    TDesign saved;
+    SetChoices(saved, {{kSelector, 0}, {kLoadingGroup, 4}});
+    TDesign shown;
+    shown.SetItemIndex(kSelector, 1);  // four groups on show
+    TProjectReader(shown).Read(Image(saved));
+    EXPECT_EQ(shown.GetIntParam(kLoadingGroup), 4);
+    EXPECT_EQ(shown.ChoiceItems(kLoadingGroup)[4], "Другая");
+}
+
+TEST(ProjectFileTest, MagicLine) {
+    const std::string image = Image(TDesign());
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"  RBBF  ", "<no error>"}, Case{"rbbf", "Неверный формат файла данных"},
+          Case{"RBBF3", "Неверный формат файла данных"},
+          Case{"", "Неверный формат файла данных"}}) {
+        TDesign design;
+        EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(WithLine(image, 1, c.line)); }),
+                  c.error)
+            << c.line;
+    }
+    TDesign design;
+    EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(""); }), "Неверный формат файла данных");
+}
+
+TEST(ProjectFileTest, VersionLine) {
+    const std::string image = Image(TDesign());
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"3 (текущая)", "<no error>"}, Case{"  3", "<no error>"},
+          Case{"4", "Неподдерживаемая версия файла"}, Case{"0", "Неподдерживаемая версия файла"},
+          Case{"-1", "Неподдерживаемая версия файла"}, Case{"три", "Invalid numeric input"},
+          Case{"", "Invalid numeric input"}, Case{"99999999999", "Invalid numeric input"}}) {
+        TDesign design;
+        EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(WithLine(image, 2, c.line)); }),
+                  c.error)
+            << c.line;
+    }
+}
+
+TEST(ProjectFileTest, VersionTwoFileKeepsTheReliabilityAsAnItemIndex) {
+    TDesign design;
+    TProjectReader(design).ReadFile(TEST_DATA_DIR "/version2.rrc");
+
+    TDesign expected;
+    // clang-format off
+    SetChoices(expected, {{21, 13}, {22, 2}, {23, 1}, {kCategory, 3}, {1, 4}, {2, 3}, {13, 2},
+                          {14, 7}, {25, 1}, {29, 3}, {kSelector, 1}, {kLoadingGroup, 2}, {38, 0}});
+    SetTexts(expected, {{26, "0,05"}, {27, "1,7"}, {28, "2.2"}, {17, "62,5"}, {16, "0,75"},
+                        {3, "11"}, {4, "22"}, {5, "33"}, {6, "44"}, {7, "55"}, {8, "66"},
+                        {18, "1200"}, {9, "1.03"}, {11, "25"}, {10, "3"}, {19, "2500000"},
+                        {30, "2,1"}, {31, "40"}, {32, "25"}, {33, "12"}, {35, "6,5"}, {36, "3"},
+                        {37, "0,22"}, {39, "7"}, {40, "3,75"}, {41, "0,5"}, {42, "1,2"},
+                        {43, "0,1"}, {44, "Псковская область"}, {45, "Участок км 3 - км 7"}});
+    SetFlags(expected, {{TFlag::Kb, true}, {TFlag::EnterSNp, true}, {TFlag::Measure2, true},
+                        {TFlag::Drenage1, false}, {TFlag::Drenage2, true}, {TFlag::Drenage3, true},
+                        {TFlag::Ksht, true}});
+    // clang-format on
+    expected.SetKn("0,95");
+    expected.AddLayerRow(
+        TLayerRow{"Бетон цементный дорожный класса Btb 4,4", {"20", "24", "2", "4,5", "1900"}});
+
+    EXPECT_EQ(Image(design), Image(expected));
+    EXPECT_TRUE(design.SameInputs(expected));
+    EXPECT_EQ(design.ChoiceItems(kLoadingGroup)[2], "AК6");
+}
+
+TEST(ProjectFileTest, VersionOneFileHasTheLoadsOfOdn) {
+    TDesign design;
+    design.SetItemIndex(kSelector, 1);
+    design.SetKn("0,98");
+    TProjectReader(design).ReadFile(TEST_DATA_DIR "/version1.rrc");
+
+    TDesign expected;
+    // clang-format off
+    SetChoices(expected, {{21, 3}, {22, 0}, {23, 0}, {kCategory, 1}, {1, 1}, {2, 0}, {13, 0},
+                          {14, 2}, {25, 0}, {29, 1}, {kSelector, 0}, {kLoadingGroup, 4}, {38, 1}});
+    SetTexts(expected, {{26, "0"}, {27, "1,5"}, {28, "0,9"}, {17, "60"}, {16, "0,8"}, {3, "0"},
+                        {4, "150"}, {5, "300"}, {6, "200"}, {7, "10"}, {8, "40"}, {18, ""},
+                        {9, "1,05"}, {11, "30"}, {10, "1"}, {19, "1"}, {30, ""}, {31, "30"},
+                        {32, "20"}, {33, "10"}, {35, "5"}, {36, "4"}, {37, "0,3"}, {39, "7,5"},
+                        {40, "8,25"}, {44, "Новгородская область"}, {45, "Подъезд к карьеру"}});
+    SetFlags(expected, {{TFlag::Measure1, true}, {TFlag::Drenage4, true},
+                        {TFlag::CheckMinimumHeight, true}});
+    // clang-format on
+    expected.AddLayerRow(
+        TLayerRow{"Бетон цементный дорожный класса Btb 3,6", {"22", "26", "2", "3", "1902"}});
+
+    EXPECT_EQ(Image(design), Image(expected));
+    EXPECT_TRUE(design.SameInputs(expected));
+    EXPECT_EQ(design.ChoiceItems(kLoadingGroup)[4], "Другая");
+}
+
+TEST(ProjectFileTest, FileEndingEarlyReadsZerosAndEmptyTexts) {
+    const TDesign full = FullDesign();
+    const std::string image = Image(full);
+
+    // Everything up to the total number of applications.
+    TDesign design = FullDesign();
+    TProjectReader(design).Read(FirstLines(image, 33));
+    EXPECT_EQ(design.GetIntParam(kCategory), full.GetIntParam(kCategory));
+    EXPECT_EQ(design.Text(19), full.Text(19));
+    EXPECT_EQ(design.LayerCount(), 0);
+    EXPECT_EQ(design.Text(30), "");
+    EXPECT_EQ(design.ItemIndex(38), 0);  // a missing choice line reads as item 0
+    EXPECT_FALSE(design.Flag(TFlag::Drenage1));
+    EXPECT_FALSE(design.Flag(TFlag::Measure1));
+    EXPECT_EQ(design.GetIntParam(kSelector), 0);
+    EXPECT_EQ(design.ItemIndex(kLoadingGroup), full.ItemIndex(kLoadingGroup));
+    EXPECT_EQ(design.Kn(), "");
+
+    // Inside the second layer's block: its missing values are empty, and a
+    // block wholly past the end adds no row.
+    TDesign cut;
+    TProjectReader(cut).Read(WithLine(FirstLines(image, 43), 34, "3"));
+    ASSERT_EQ(cut.LayerCount(), 2);
+    EXPECT_EQ(cut.LayerRow(1), (TLayerRow{"Суглинок легкий", {"0", "0", "", "", ""}}));
+
+    TDesign huge;
+    TProjectReader(huge).Read(WithLine(FirstLines(image, 34), 34, "2000000000"));
+    EXPECT_EQ(huge.LayerCount(), 0);
+
+    // The last line without its CR LF.
+    TDesign last;
+    TProjectReader(last).Read(image.substr(0, image.size() - 2));
+    EXPECT_TRUE(last.SameInputs(full));
+}
+
+TEST(ProjectFileTest, FailedReadKeepsTheChosenNameAndMarksTheDesignModified) {
+    TempDir dir;
+    const TDesign full = FullDesign();
+    const std::string path = dir.File("broken.rrc");
+    kadrix::WriteFileAtomically(path, WithLine(Image(full), 20, "x"));  // the Kb flag
+
+    TDesign design;
+    EXPECT_EQ(ErrorText([&] { OpenProject(design, path); }), "Invalid numeric input");
+    EXPECT_EQ(design.ProjectFileName(), path);
+    EXPECT_TRUE(design.ProjectModified());
+    // Read before the error: new values; after it: the old ones.
+    EXPECT_EQ(design.ItemIndex(kCategory), full.ItemIndex(kCategory));
+    EXPECT_EQ(design.Text(16), full.Text(16));
+    EXPECT_EQ(design.ItemIndex(kLoadingGroup), full.ItemIndex(kLoadingGroup));
+    EXPECT_EQ(design.Text(3), "0");
+    EXPECT_EQ(design.Kn(), "");
+
+    TDesign missing;
+    const std::string absent = dir.File("нет.rrc");
+    EXPECT_EQ(ErrorText([&] { OpenProject(missing, absent); }),
+              "Файл \"" + absent + "\" не найден");
+    EXPECT_EQ(missing.ProjectFileName(), absent);
+    EXPECT_TRUE(missing.ProjectModified());
+
+    TDesign good;
+    good.SetProjectModified(true);
+    const std::string saved = dir.File("good.rrc");
+    kadrix::WriteFileAtomically(saved, Image(full));
+    OpenProject(good, saved);
+    EXPECT_FALSE(good.ProjectModified());
+    EXPECT_TRUE(good.SameInputs(full));
+}
+
+TEST(ProjectFileTest, SaveWritesTheImageAndClearsTheMark) {
+    TempDir dir;
+    TDesign design = FullDesign();
+    design.SetProjectFileName(dir.File("a.rrc"));
+    design.SetProjectModified(true);
+    SaveProject(design);
+    EXPECT_FALSE(design.ProjectModified());
+    EXPECT_EQ(kadrix::ReadWholeFile(dir.File("a.rrc")), Image(design));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.rrc"});
+}
+
+TEST(ProjectFileTest, TextWindows1251CannotHoldIsRefusedAndNothingWritten) {
+    struct Case {
+        const char* what;
+        void (*spoil)(TDesign&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"object name", [](TDesign& d) { d.SetText(45, "Дорога 中"); },
+         "Поле \"Название объекта\" содержит символы, которых нет в кодировке Windows-1251; "
+         "проект не сохранен"},
+        {"layer name",
+         [](TDesign& d) {
+             d.AddLayerRow(TLayerRow{"h ≈ 20", {"", "", "", "", ""}});
+         },
+         "Поле \"Материал слоя 3\" содержит символы, которых нет в кодировке Windows-1251; "
+         "проект не сохранен"},
+        {"reliability", [](TDesign& d) { d.SetKn("0,95 ≤"); },
+         "Поле \"Заданная надежность\" содержит символы, которых нет в кодировке "
+         "Windows-1251; проект не сохранен"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("a.rrc");
+        kadrix::WriteFileAtomically(path, "прежний файл");
+        TDesign design = FullDesign();
+        c.spoil(design);
+        design.SetProjectFileName(path);
+        design.SetProjectModified(true);
+        EXPECT_EQ(ErrorText([&] { SaveProject(design); }), c.error) << c.what;
+        EXPECT_EQ(kadrix::ReadWholeFile(path), "прежний файл") << c.what;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.rrc"}) << c.what;
+        EXPECT_TRUE(design.ProjectModified()) << c.what;
+    }
+}
+
+TEST(ProjectFileTest, LineBreaksInALayerNameAreWrittenAsBlanks) {
+    TDesign design;
+    design.AddLayerRow(
+        TLayerRow{"Бетон\r\nцементный\nдорожный\rBtb 4,0", {"22", "28", "1", "3", "1901"}});
+    const std::string bytes = Image(design);
+    ASSERT_EQ(Lines(bytes).size(), 59U + 6);
+    EXPECT_EQ(Lines(bytes).at(34), "Бетон цементный дорожный Btb 4,0");
+    TDesign read;
+    TProjectReader(read).Read(bytes);
+    EXPECT_EQ(read.LayerRow(0).Name, "Бетон цементный дорожный Btb 4,0");
+}
+
+}  // namespace
+}  // namespace durovia
