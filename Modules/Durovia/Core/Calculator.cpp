@@ -12,20 +12,6 @@ namespace durovia {
 namespace {
 
 // Parameter ids read here.
-constexpr int kNumStrips = 1;
-constexpr int kNStrip = 2;
-constexpr int kQ = 9;
-constexpr int kT = 10;
-constexpr int kTsl = 11;
-constexpr int kCategory = 12;
-constexpr int kRoadbedType = 13;
-constexpr int kNDistrict = 14;
-constexpr int kLoadingGroup = 15;
-constexpr int kP = 16;
-constexpr int kQrst = 17;
-constexpr int kNp = 18;
-constexpr int kSnp = 19;
-constexpr int kLoadingGroupSelector = 46;
 
 // The wheel of "Другая" under ГОСТ Р 52748-2007 has the stamps of the
 // standard's groups.
@@ -58,16 +44,16 @@ bool TCalculator::IsTableGroup(int group, int selector) const {
 long double TCalculator::UserStampDiameter() const {
     // The diameter of the user's load is a square root of load over pressure:
     // both must be positive to give a stamp at all.
-    const long double q = design_.GetFloatParam(kQrst);
-    const long double p = design_.GetFloatParam(kP);
+    const long double q = design_.GetFloatParam(param::Qrst);
+    const long double p = design_.GetFloatParam(param::P);
     kadrix::Check(q > 0, "Статическая нагрузка на колесо должна быть больше нуля");
     kadrix::Check(p > 0, "Давление в шине должно быть больше нуля");
     return StampDiameterFromLoad(q, p);
 }
 
 long double TCalculator::DesignStampDiameter(bool report) const {
-    const int group = design_.GetIntParam(kLoadingGroup);
-    const int selector = design_.GetIntParam(kLoadingGroupSelector);
+    const int group = design_.GetIntParam(param::LoadingGroup);
+    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
     long double d = 0;
     if (IsTableGroup(group, selector)) {
         d = LoadGroupStampDiameter(group, selector);
@@ -78,15 +64,15 @@ long double TCalculator::DesignStampDiameter(bool report) const {
     }
     if (report) {
         AddMessageFmt("Группа расчетной нагрузки - %s",
-                      design_.ChoiceItems(kLoadingGroup)[static_cast<std::size_t>(group)]);
+                      design_.ChoiceItems(param::LoadingGroup)[static_cast<std::size_t>(group)]);
         AddMessageFmt("Диаметр штампа расчетного колеса - %0.3f см", d);
     }
     return d;
 }
 
 long double TCalculator::DynamicStampDiameter() const {
-    const int group = design_.GetIntParam(kLoadingGroup);
-    const int selector = design_.GetIntParam(kLoadingGroupSelector);
+    const int group = design_.GetIntParam(param::LoadingGroup);
+    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
     if (IsTableGroup(group, selector)) {
         return LoadGroupDynamicDiameter(group, selector);
     }
@@ -97,15 +83,15 @@ long double TCalculator::DynamicStampDiameter() const {
 }
 
 long double TCalculator::DesignPressure(bool report) const {
-    const int group = design_.GetIntParam(kLoadingGroup);
-    const int selector = design_.GetIntParam(kLoadingGroupSelector);
+    const int group = design_.GetIntParam(param::LoadingGroup);
+    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
     long double p = 0;
     if (IsTableGroup(group, selector)) {
         p = LoadGroupPressure(group, selector);
     } else if (selector != 0) {
-        p = PressureFromLoad(design_.GetFloatParam(kQrst), kGostDynamicDiameter);
+        p = PressureFromLoad(design_.GetFloatParam(param::Qrst), kGostDynamicDiameter);
     } else {
-        p = design_.GetFloatParam(kP);
+        p = design_.GetFloatParam(param::P);
     }
     if (report) {
         AddMessageFmt("Давление от колеса на покрытие - %0.3f МПа", p);
@@ -114,12 +100,12 @@ long double TCalculator::DesignPressure(bool report) const {
 }
 
 long double TCalculator::DesignWheelLoad() const {
-    const int group = design_.GetIntParam(kLoadingGroup);
-    const int selector = design_.GetIntParam(kLoadingGroupSelector);
+    const int group = design_.GetIntParam(param::LoadingGroup);
+    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
     if (IsTableGroup(group, selector)) {
         return LoadGroupWheelLoad(group, selector);
     }
-    return design_.GetFloatParam(kQrst);
+    return design_.GetFloatParam(param::Qrst);
 }
 
 long double TCalculator::ReducedIntensity(bool report) const {
@@ -128,7 +114,7 @@ long double TCalculator::ReducedIntensity(bool report) const {
     }
     long double np = 0;
     if (design_.Flag(TFlag::EnterNp)) {
-        np = design_.GetFloatParam(kNp);
+        np = design_.GetFloatParam(param::Np);
     } else {
         // The inputs are read in this order, so their errors come in it.
         int counts[6];
@@ -136,9 +122,9 @@ long double TCalculator::ReducedIntensity(bool report) const {
             counts[i] = design_.GetTrafficCount(i);
         }
         (void)DesignWheelLoad();
-        (void)design_.GetIntParam(kLoadingGroup);
-        const int lane = design_.GetIntParam(kNStrip);
-        const int lanes = design_.GetIntParam(kNumStrips);
+        (void)design_.GetIntParam(param::LoadingGroup);
+        const int lane = design_.GetIntParam(param::NStrip);
+        const int lanes = design_.GetIntParam(param::NumStrips);
         const long double laneFactor = LaneFactor(lanes, lane);
         long double vehicles = 0;
         for (int i = 0; i < 6; ++i) {
@@ -148,7 +134,7 @@ long double TCalculator::ReducedIntensity(bool report) const {
     }
     if (report) {
         AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
-                      design_.GetIntParam(kT), np);
+                      design_.GetIntParam(param::T), np);
     }
     return np;
 }
@@ -157,15 +143,15 @@ long double TCalculator::TotalApplications(bool report) const {
     const bool given = design_.Flag(TFlag::EnterSNp);
     long double total = 0;
     if (given) {
-        total = design_.GetFloatParam(kSnp);
+        total = design_.GetFloatParam(param::Snp);
     } else {
         const long double np = ReducedIntensity(false);
-        const long double q = design_.GetFloatParam(kQ);
-        const int category = design_.GetIntParam(kCategory);
-        const int roadbedType = design_.GetIntParam(kRoadbedType);
-        const int district = design_.GetIntParam(kNDistrict);
-        const int tsl = design_.GetIntParam(kTsl);
-        const int t = design_.GetIntParam(kT);
+        const long double q = design_.GetFloatParam(param::Q);
+        const int category = design_.GetIntParam(param::Category);
+        const int roadbedType = design_.GetIntParam(param::RoadbedType);
+        const int district = design_.GetIntParam(param::NDistrict);
+        const int tsl = design_.GetIntParam(param::Tsl);
+        const int t = design_.GetIntParam(param::T);
         CheckServiceYear(t, tsl);
         CheckGrowthFactor(q);
         const long double kc = TrafficSummationFactor(q, tsl);
@@ -174,13 +160,13 @@ long double TCalculator::TotalApplications(bool report) const {
     }
     if (report) {
         if (!given) {
-            const int tsl = design_.GetIntParam(kTsl);
+            const int tsl = design_.GetIntParam(param::Tsl);
             AddMessageFmt(
                 "Приведенная интенсивность на срок службы дорожной одежды T= %d - %0.3f авт/сут",
                 tsl, EndOfLifeIntensity());
         }
         AddMessageFmt("Расчетное количество дней в году - %d",
-                      DesignDays(design_.GetIntParam(kNDistrict)));
+                      DesignDays(design_.GetIntParam(param::NDistrict)));
         AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f", total);
     }
     return total;
@@ -188,9 +174,9 @@ long double TCalculator::TotalApplications(bool report) const {
 
 long double TCalculator::EndOfLifeIntensity() const {
     const long double np = ReducedIntensity(false);
-    const long double q = design_.GetFloatParam(kQ);
-    const int tsl = design_.GetIntParam(kTsl);
-    const int t = design_.GetIntParam(kT);
+    const long double q = design_.GetFloatParam(param::Q);
+    const int tsl = design_.GetIntParam(param::Tsl);
+    const int t = design_.GetIntParam(param::T);
     CheckServiceYear(t, tsl);
     CheckGrowthFactor(q);
     return np * IntPower(q, tsl - 1) / IntPower(q, t - 1);

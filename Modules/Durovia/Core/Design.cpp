@@ -12,8 +12,6 @@ namespace {
 using K = TParamKind;
 
 // Parameter 46: unset until the user or a project file chooses a standard.
-constexpr int kLoadingGroupSelector = 46;
-constexpr int kLoadingGroup = 15;
 
 std::vector<TParamInfo> MakeParamTable() {
     std::vector<TParamInfo> t(47);
@@ -139,14 +137,14 @@ const std::vector<std::string>& ReliabilityItems() {
 // ---------------------------------------------------------------------------
 
 TDesign::TDesign() {
-    items_[Slot(kLoadingGroupSelector)] = -1;
+    items_[Slot(param::LoadingGroupSelector)] = -1;
     New();
 }
 
 void TDesign::New() {
     for (int id = 1; id <= 46; ++id) {
         const TParamInfo& info = ParamInfo(id);
-        if (info.Kind == K::Choice && id != kLoadingGroupSelector) {
+        if (info.Kind == K::Choice && id != param::LoadingGroupSelector) {
             items_[Slot(id)] = -1;
         } else if (IsText(info.Kind)) {
             texts_[Slot(id)] = info.NewText;
@@ -169,7 +167,7 @@ int TDesign::ItemIndex(int id) const {
 void TDesign::SetItemIndex(int id, int index) {
     const auto count = static_cast<int>(ChoiceItems(id).size());
     items_[Slot(id)] = index >= 0 && index < count ? index : -1;
-    if (id == kLoadingGroupSelector) {
+    if (id == param::LoadingGroupSelector) {
         FillLoadGroups();
     }
 }
@@ -177,8 +175,8 @@ void TDesign::SetItemIndex(int id, int index) {
 const std::vector<std::string>& TDesign::ChoiceItems(int id) const {
     const TParamInfo& info = ParamInfo(id);
     KADRIX_ASSERT(info.Kind == K::Choice);
-    if (id == kLoadingGroup) {
-        return LoadGroupItems(items_[Slot(kLoadingGroupSelector)]);
+    if (id == param::LoadingGroup) {
+        return LoadGroupItems(items_[Slot(param::LoadingGroupSelector)]);
     }
     return info.Items;
 }
@@ -211,7 +209,7 @@ int TDesign::GetIntParam(int id) const {
     switch (info.Kind) {
         case K::Choice: {
             const int index = items_[Slot(id)];
-            if (id != kLoadingGroupSelector) {
+            if (id != param::LoadingGroupSelector) {
                 kadrix::Check(index >= 0, info.MissingMessage);
             }
             return index;
@@ -263,9 +261,9 @@ long double TDesign::GetReliability() const {
 }
 
 void TDesign::FillLoadGroups() {
-    const int index = items_[Slot(kLoadingGroup)];
-    const auto count = static_cast<int>(ChoiceItems(kLoadingGroup).size());
-    items_[Slot(kLoadingGroup)] = index >= 0 && index < count ? index : -1;
+    const int index = items_[Slot(param::LoadingGroup)];
+    const auto count = static_cast<int>(ChoiceItems(param::LoadingGroup).size());
+    items_[Slot(param::LoadingGroup)] = index >= 0 && index < count ? index : -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,57 @@
 
 namespace durovia {
 
+// The project parameter ids by their names; the accessors take them as int.
+// Ids 20 and 24 are reserved.
+namespace param {
+enum Id : int {
+    NumStrips = 1,
+    NStrip = 2,
+    Num1 = 3,
+    Num2 = 4,
+    Num3 = 5,
+    Num4 = 6,
+    Num5 = 7,
+    Num6 = 8,
+    Q = 9,
+    T = 10,
+    Tsl = 11,
+    Category = 12,
+    RoadbedType = 13,
+    NDistrict = 14,
+    LoadingGroup = 15,
+    P = 16,
+    Qrst = 17,
+    Np = 18,
+    Snp = 19,
+    Zone = 21,
+    TerraType = 22,
+    ReliefType = 23,
+    GruntType = 25,
+    Delta2 = 26,
+    Zpr = 27,
+    Zugv = 28,
+    Kupl = 29,
+    Hrn = 30,
+    Idr = 31,
+    I1 = 32,
+    I2 = 33,
+    Measures = 34,
+    Kf = 35,
+    Tz = 36,
+    Kpor = 37,
+    CrossType = 38,
+    Bpav = 39,
+    Lput = 40,
+    RovB = 41,
+    RovH = 42,
+    RovD = 43,
+    District = 44,
+    ObjName = 45,
+    LoadingGroupSelector = 46,
+};
+}  // namespace param
+
 // How a project parameter is held.
 enum class TParamKind {
     None,         // id 20: no parameter at all

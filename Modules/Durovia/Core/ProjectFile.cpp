@@ -16,16 +16,16 @@ constexpr const char* kProjectComment =
 constexpr const char* kReliabilityCaption = "Заданная надежность";
 
 // Ids in the order of the file.
-constexpr int kSiteChoices[] = {21, 22, 23, 12, 1, 2, 13, 14, 25};
-constexpr int kSiteTexts[] = {26, 27, 28};
-constexpr int kKupl = 29;
-constexpr int kLoadingGroup = 15;
-constexpr int kLoadingGroupSelector = 46;
-constexpr int kTrafficTexts[] = {3, 4, 5, 6, 7, 8};
-constexpr int kGrowthTexts[] = {9, 11, 10};  // Q, Tsl, T
-constexpr int kDrainageHead[] = {30, 31, 32, 33};
-constexpr int kDrainageMiddle[] = {35, 36, 37, 39};
-constexpr int kTrench[] = {41, 42, 43};
+constexpr int kSiteChoices[] = {param::Zone,        param::TerraType, param::ReliefType,
+                                param::Category,    param::NumStrips, param::NStrip,
+                                param::RoadbedType, param::NDistrict, param::GruntType};
+constexpr int kSiteTexts[] = {param::Delta2, param::Zpr, param::Zugv};
+constexpr int kTrafficTexts[] = {param::Num1, param::Num2, param::Num3,
+                                 param::Num4, param::Num5, param::Num6};
+constexpr int kGrowthTexts[] = {param::Q, param::Tsl, param::T};
+constexpr int kDrainageHead[] = {param::Hrn, param::Idr, param::I1, param::I2};
+constexpr int kDrainageMiddle[] = {param::Kf, param::Tz, param::Kpor, param::Bpav};
+constexpr int kTrench[] = {param::RovB, param::RovH, param::RovD};
 constexpr TFlag kDrenages[] = {TFlag::Drenage1, TFlag::Drenage2, TFlag::Drenage3, TFlag::Drenage4};
 constexpr const char* kLayerColumns[] = {"Мин. толщина, см", "Макс. толщина, см",
                                          "Шаг перебора, см", "Стоимость (условная)",
@@ -157,7 +157,7 @@ void TProjectReader::ReadFlag(TFlag flag) {
 
 void TProjectReader::ApplyLoadGroup() {
     if (loadGroup_) {
-        design_.SetItemIndex(kLoadingGroup, *loadGroup_);
+        design_.SetItemIndex(param::LoadingGroup, *loadGroup_);
         loadGroup_.reset();
     }
 }
@@ -176,7 +176,7 @@ void TProjectReader::ReadSiteBlock() {
     for (int id : kSiteTexts) {
         ReadText(id);
     }
-    ReadChoice(kKupl);
+    ReadChoice(param::Kupl);
     if (version_ < 3) {
         // Older files keep the reliability as an index into its items.
         const int index = ReadInteger();
@@ -189,8 +189,8 @@ void TProjectReader::ReadSiteBlock() {
 
 void TProjectReader::ReadLoadBlock() {
     loadGroup_ = ReadInteger();
-    ReadText(17);  // Qrst
-    ReadText(16);  // P
+    ReadText(param::Qrst);
+    ReadText(param::P);
     ReadFlag(TFlag::Kb);
 }
 
@@ -199,12 +199,12 @@ void TProjectReader::ReadTrafficBlock() {
         ReadText(id);
     }
     ReadFlag(TFlag::EnterNp);
-    ReadText(18);  // Np
+    ReadText(param::Np);
     for (int id : kGrowthTexts) {
         ReadText(id);
     }
     ReadFlag(TFlag::EnterSNp);
-    ReadText(19);  // Snp
+    ReadText(param::Snp);
 }
 
 void TProjectReader::ReadLayerBlock() {
@@ -231,8 +231,8 @@ void TProjectReader::ReadDrainageBlock() {
     for (int id : kDrainageMiddle) {
         ReadText(id);
     }
-    ReadChoice(38);  // CrossType
-    ReadText(40);    // Lput
+    ReadChoice(param::CrossType);
+    ReadText(param::Lput);
     for (TFlag flag : kDrenages) {
         ReadFlag(flag);
     }
@@ -242,12 +242,12 @@ void TProjectReader::ReadDrainageBlock() {
 }
 
 void TProjectReader::ReadTailBlock() {
-    ReadText(44);  // District
-    ReadText(45);  // ObjName
+    ReadText(param::District);
+    ReadText(param::ObjName);
     ReadFlag(TFlag::Ksht);
     ReadFlag(TFlag::CheckMinimumHeight);
     // Version 1 knew only the loads of ОДН 218.046-01.
-    design_.SetItemIndex(kLoadingGroupSelector, version_ >= 2 ? ReadInteger() : 0);
+    design_.SetItemIndex(param::LoadingGroupSelector, version_ >= 2 ? ReadInteger() : 0);
     ApplyLoadGroup();
     if (version_ >= 3) {
         design_.SetKn(ReadTextLine());
@@ -312,13 +312,13 @@ void TProjectWriter::WriteSiteBlock() {
     for (int id : kSiteTexts) {
         WriteText(id);
     }
-    WriteChoice(kKupl);
+    WriteChoice(param::Kupl);
 }
 
 void TProjectWriter::WriteLoadBlock() {
-    WriteChoice(kLoadingGroup);
-    WriteText(17);  // Qrst
-    WriteText(16);  // P
+    WriteChoice(param::LoadingGroup);
+    WriteText(param::Qrst);
+    WriteText(param::P);
     WriteFlag(TFlag::Kb);
 }
 
@@ -327,12 +327,12 @@ void TProjectWriter::WriteTrafficBlock() {
         WriteText(id);
     }
     WriteFlag(TFlag::EnterNp);
-    WriteText(18);  // Np
+    WriteText(param::Np);
     for (int id : kGrowthTexts) {
         WriteText(id);
     }
     WriteFlag(TFlag::EnterSNp);
-    WriteText(19);  // Snp
+    WriteText(param::Snp);
 }
 
 void TProjectWriter::WriteLayerBlock() {
@@ -355,8 +355,8 @@ void TProjectWriter::WriteDrainageBlock() {
     for (int id : kDrainageMiddle) {
         WriteText(id);
     }
-    WriteChoice(38);  // CrossType
-    WriteText(40);    // Lput
+    WriteChoice(param::CrossType);
+    WriteText(param::Lput);
     for (TFlag flag : kDrenages) {
         WriteFlag(flag);
     }
@@ -366,11 +366,11 @@ void TProjectWriter::WriteDrainageBlock() {
 }
 
 void TProjectWriter::WriteTailBlock() {
-    WriteText(44);  // District
-    WriteText(45);  // ObjName
+    WriteText(param::District);
+    WriteText(param::ObjName);
     WriteFlag(TFlag::Ksht);
     WriteFlag(TFlag::CheckMinimumHeight);
-    WriteChoice(kLoadingGroupSelector);
+    WriteChoice(param::LoadingGroupSelector);
     WriteLine(design_.Kn(), kReliabilityCaption);
 }
 

@@ -16,21 +16,6 @@ namespace {
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
-constexpr int kNumStrips = 1;
-constexpr int kNStrip = 2;
-constexpr int kNum4 = 6;
-constexpr int kQ = 9;
-constexpr int kT = 10;
-constexpr int kTsl = 11;
-constexpr int kCategory = 12;
-constexpr int kRoadbedType = 13;
-constexpr int kNDistrict = 14;
-constexpr int kLoadingGroup = 15;
-constexpr int kP = 16;
-constexpr int kQrst = 17;
-constexpr int kNp = 18;
-constexpr int kSnp = 19;
-constexpr int kSelector = 46;
 
 std::string Fixed(long double value, int decimals) {
     return kadrix::FloatToStrFixed(value, decimals);
@@ -41,26 +26,26 @@ std::string Fixed(long double value, int decimals) {
 class CalculatorTest : public ::testing::Test {
   protected:
     CalculatorTest() {
-        design_.SetItemIndex(kSelector, 0);
-        design_.SetItemIndex(kLoadingGroup, 2);
-        design_.SetItemIndex(kNumStrips, 1);
-        design_.SetItemIndex(kNStrip, 0);
-        design_.SetText(kNum4, "100");
-        design_.SetText(kQ, "1,05");
-        design_.SetText(kTsl, "20");
-        design_.SetText(kT, "1");
-        design_.SetItemIndex(kCategory, 3);
-        design_.SetItemIndex(kRoadbedType, 0);
-        design_.SetItemIndex(kNDistrict, 1);
+        design_.SetItemIndex(param::LoadingGroupSelector, 0);
+        design_.SetItemIndex(param::LoadingGroup, 2);
+        design_.SetItemIndex(param::NumStrips, 1);
+        design_.SetItemIndex(param::NStrip, 0);
+        design_.SetText(param::Num4, "100");
+        design_.SetText(param::Q, "1,05");
+        design_.SetText(param::Tsl, "20");
+        design_.SetText(param::T, "1");
+        design_.SetItemIndex(param::Category, 3);
+        design_.SetItemIndex(param::RoadbedType, 0);
+        design_.SetItemIndex(param::NDistrict, 1);
         ClearMessages();
     }
     ~CalculatorTest() override { ClearMessages(); }
 
     void UseOtherLoad(int selector, const char* qrst, const char* p) {
-        design_.SetItemIndex(kSelector, selector);
-        design_.SetItemIndex(kLoadingGroup, selector == 0 ? 4 : 3);
-        design_.SetText(kQrst, qrst);
-        design_.SetText(kP, p);
+        design_.SetItemIndex(param::LoadingGroupSelector, selector);
+        design_.SetItemIndex(param::LoadingGroup, selector == 0 ? 4 : 3);
+        design_.SetText(param::Qrst, qrst);
+        design_.SetText(param::P, p);
     }
 
     TDesign design_;
@@ -84,7 +69,7 @@ TEST_F(CalculatorTest, LoadCollectionReport) {
 }
 
 TEST_F(CalculatorTest, YearOfTheIntensityDiscountsTheTotal) {
-    design_.SetText(kT, "3");
+    design_.SetText(param::T, "3");
     EXPECT_EQ(Fixed(calc_.EndOfLifeIntensity(), 3), "157.576");
     EXPECT_EQ(Fixed(calc_.TotalApplications(false), 3), "274165.309");
 }
@@ -101,9 +86,9 @@ TEST_F(CalculatorTest, WithoutReportNothingIsWritten) {
 
 TEST_F(CalculatorTest, GivenTotalSkipsTheTraffic) {
     design_.SetFlag(TFlag::EnterSNp, true);
-    design_.SetText(kSnp, "2500000");
-    design_.SetItemIndex(kNumStrips, -1);  // the traffic is not read at all
-    design_.SetText(kQ, "");
+    design_.SetText(param::Snp, "2500000");
+    design_.SetItemIndex(param::NumStrips, -1);  // the traffic is not read at all
+    design_.SetText(param::Q, "");
     EXPECT_EQ(calc_.ReducedIntensity(true), 0);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(calc_.TotalApplications(false), 2500000);
@@ -118,39 +103,39 @@ TEST_F(CalculatorTest, GivenTotalSkipsTheTraffic) {
                           }));
 
     // The design days are reported even then, so the district must be given.
-    design_.SetItemIndex(kNDistrict, -1);
+    design_.SetItemIndex(param::NDistrict, -1);
     EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(true); }),
               "Не задан номер района по кол-ву расчетных дней");
 }
 
 TEST_F(CalculatorTest, GivenReducedIntensityIgnoresTrafficAndLanes) {
     design_.SetFlag(TFlag::EnterNp, true);
-    design_.SetText(kNp, "1000");
-    design_.SetText(kNum4, "оч. много");
-    design_.SetItemIndex(kNumStrips, -1);
-    design_.SetItemIndex(kNStrip, 3);
+    design_.SetText(param::Np, "1000");
+    design_.SetText(param::Num4, "оч. много");
+    design_.SetItemIndex(param::NumStrips, -1);
+    design_.SetItemIndex(param::NStrip, 3);
     EXPECT_EQ(calc_.ReducedIntensity(false), 1000);
 }
 
 TEST_F(CalculatorTest, ReducedIntensityOfTheDesignLane) {
     EXPECT_EQ(Fixed(calc_.ReducedIntensity(false), 6), "68.750000");
-    design_.SetItemIndex(kNStrip, 3);  // the shoulder
+    design_.SetItemIndex(param::NStrip, 3);  // the shoulder
     EXPECT_EQ(Fixed(calc_.ReducedIntensity(false), 6), "1.250000");
-    design_.SetItemIndex(kNStrip, 1);  // a second lane from the shoulder on a two-lane road
+    design_.SetItemIndex(param::NStrip, 1);  // a second lane from the shoulder on a two-lane road
     EXPECT_EQ(ErrorText([&] { calc_.ReducedIntensity(false); }),
               "Невозможно вычислить коэффициент полосности");
 }
 
 TEST_F(CalculatorTest, PavementTypeNotAllowedForTheCategory) {
-    design_.SetItemIndex(kCategory, 0);
-    design_.SetItemIndex(kRoadbedType, 1);
+    design_.SetItemIndex(param::Category, 0);
+    design_.SetItemIndex(param::RoadbedType, 1);
     EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }),
               "Для заданной категории дороги неправильно задан тип дорожной одежды!");
 }
 
 TEST_F(CalculatorTest, GrowthFactorOfOneSumsTheYears) {
     for (const char* q : {"1", "1.0000005"}) {
-        design_.SetText(kQ, q);
+        design_.SetText(param::Q, q);
         // 1.31 · 0.7 · 68.75 · 145 · 20
         EXPECT_EQ(Fixed(calc_.TotalApplications(false), 3), "182826.875") << q;
     }
@@ -158,7 +143,7 @@ TEST_F(CalculatorTest, GrowthFactorOfOneSumsTheYears) {
 
 TEST_F(CalculatorTest, YearOutsideTheServiceLifeIsRefused) {
     for (const char* t : {"0", "21", "-3"}) {
-        design_.SetText(kT, t);
+        design_.SetText(param::T, t);
         const char* message =
             "Год, на который задана интенсивность должен быть в пределах от 1 до 20";
         EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }), message) << t;
@@ -169,8 +154,8 @@ TEST_F(CalculatorTest, YearOutsideTheServiceLifeIsRefused) {
 TEST_F(CalculatorTest, GrowthFactorNotAboveZeroIsRefused) {
     for (const char* q : {"0", "-1,05"}) {
         for (const char* t : {"1", "5"}) {
-            design_.SetText(kQ, q);
-            design_.SetText(kT, t);
+            design_.SetText(param::Q, q);
+            design_.SetText(param::T, t);
             const char* message = "Показатель изменения интенсивности должен быть больше нуля";
             EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }), message) << q;
             EXPECT_EQ(ErrorText([&] { calc_.EndOfLifeIntensity(); }), message) << q;
@@ -184,8 +169,8 @@ TEST_F(CalculatorTest, TableGroups) {
     EXPECT_EQ(Fixed(calc_.DesignPressure(false), 3), "0.600");
     EXPECT_EQ(calc_.DesignWheelLoad(), 55);
 
-    design_.SetItemIndex(kSelector, 1);
-    design_.SetItemIndex(kLoadingGroup, 2);  // АК6
+    design_.SetItemIndex(param::LoadingGroupSelector, 1);
+    design_.SetItemIndex(param::LoadingGroup, 2);  // АК6
     EXPECT_EQ(calc_.DesignWheelLoad(), 30);
     EXPECT_EQ(Fixed(calc_.DesignPressure(true), 3), "0.326");
     EXPECT_EQ(calc_.DesignStampDiameter(false), 39);
@@ -245,21 +230,21 @@ TEST(LoadCollectionTest, FirstMissingInputInReadingOrderIsReported) {
     const Step steps[] = {
         {"Не задана группа расчетной нагрузки",
          [](TDesign& d) {
-             d.SetItemIndex(kSelector, 0);
-             d.SetItemIndex(kLoadingGroup, 4);
+             d.SetItemIndex(param::LoadingGroupSelector, 0);
+             d.SetItemIndex(param::LoadingGroup, 4);
          }},
-        {"Не задана расчетная нагрузка", [](TDesign& d) { d.SetText(kQrst, "50"); }},
-        {"Не задано давление в шине", [](TDesign& d) { d.SetText(kP, "0.6"); }},
+        {"Не задана расчетная нагрузка", [](TDesign& d) { d.SetText(param::Qrst, "50"); }},
+        {"Не задано давление в шине", [](TDesign& d) { d.SetText(param::P, "0.6"); }},
         {"'x' is not a valid integer value", [](TDesign& d) { d.SetText(5, "20"); }},
-        {"Не задана расчетная полоса", [](TDesign& d) { d.SetItemIndex(kNStrip, 0); }},
-        {"Не задано количество полос", [](TDesign& d) { d.SetItemIndex(kNumStrips, 0); }},
-        {"Не задан год на который дана интенсивность", [](TDesign& d) { d.SetText(kT, "1"); }},
-        {"Не задан показатель изменения интенсивности", [](TDesign& d) { d.SetText(kQ, "1.04"); }},
-        {"Не задана категоря", [](TDesign& d) { d.SetItemIndex(kCategory, 2); }},
-        {"Не задан тип дорожной одежды", [](TDesign& d) { d.SetItemIndex(kRoadbedType, 0); }},
+        {"Не задана расчетная полоса", [](TDesign& d) { d.SetItemIndex(param::NStrip, 0); }},
+        {"Не задано количество полос", [](TDesign& d) { d.SetItemIndex(param::NumStrips, 0); }},
+        {"Не задан год на который дана интенсивность", [](TDesign& d) { d.SetText(param::T, "1"); }},
+        {"Не задан показатель изменения интенсивности", [](TDesign& d) { d.SetText(param::Q, "1.04"); }},
+        {"Не задана категоря", [](TDesign& d) { d.SetItemIndex(param::Category, 2); }},
+        {"Не задан тип дорожной одежды", [](TDesign& d) { d.SetItemIndex(param::RoadbedType, 0); }},
         {"Не задан номер района по кол-ву расчетных дней",
-         [](TDesign& d) { d.SetItemIndex(kNDistrict, 0); }},
-        {"Не задан срок службы", [](TDesign& d) { d.SetText(kTsl, "20"); }},
+         [](TDesign& d) { d.SetItemIndex(param::NDistrict, 0); }},
+        {"Не задан срок службы", [](TDesign& d) { d.SetText(param::Tsl, "20"); }},
     };
     TDesign design;
     design.SetText(5, "x");  // Num3: read before the load group of the traffic

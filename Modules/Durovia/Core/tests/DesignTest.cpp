@@ -11,14 +11,6 @@ namespace {
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
-constexpr int kQ = 9;
-constexpr int kT = 10;
-constexpr int kTsl = 11;
-constexpr int kCategory = 12;
-constexpr int kLoadingGroup = 15;
-constexpr int kDelta2 = 26;
-constexpr int kSnp = 19;
-constexpr int kSelector = 46;
 
 // Every input that has a message, asked for on a new design (Delta2 and Snp,
 // which a new design gives, emptied first).
@@ -64,8 +56,8 @@ TEST(DesignTest, EveryMissingInputRaisesItsOwnMessage) {
         {43, "Не задан диаметр трубы"},
     };
     TDesign design;
-    design.SetText(kDelta2, "");
-    design.SetText(kSnp, "");
+    design.SetText(param::Delta2, "");
+    design.SetText(param::Snp, "");
     for (const Case& c : cases) {
         const bool real = ParamInfo(c.id).Kind == TParamKind::RealText;
         EXPECT_EQ(ErrorText([&] {
@@ -83,12 +75,12 @@ TEST(DesignTest, EveryMissingInputRaisesItsOwnMessage) {
 TEST(DesignTest, NewDesignValues) {
     TDesign design;
     EXPECT_EQ(design.GetIntParam(5), 0);  // Num3
-    EXPECT_EQ(design.GetFloatParam(kSnp), 1);
-    EXPECT_EQ(design.GetFloatParam(kDelta2), 0);
+    EXPECT_EQ(design.GetFloatParam(param::Snp), 1);
+    EXPECT_EQ(design.GetFloatParam(param::Delta2), 0);
     EXPECT_EQ(ErrorText([&] { design.GetReliability(); }), "Не задана надежность");
     EXPECT_EQ(design.GetIntParam(24), 0);
     EXPECT_EQ(design.GetIntParam(34), 0);
-    EXPECT_EQ(design.GetIntParam(kSelector), -1);
+    EXPECT_EQ(design.GetIntParam(param::LoadingGroupSelector), -1);
     EXPECT_EQ(design.GetTextParam(44), "");
     EXPECT_EQ(design.GetTextParam(7), "");
     EXPECT_TRUE(design.Flag(TFlag::Drenage1));
@@ -100,9 +92,9 @@ TEST(DesignTest, NewDesignValues) {
 
 TEST(DesignTest, NewResetsEverythingButTheLoadStandard) {
     TDesign design;
-    design.SetItemIndex(kSelector, 0);
-    design.SetItemIndex(kCategory, 2);
-    design.SetText(kQ, "1,04");
+    design.SetItemIndex(param::LoadingGroupSelector, 0);
+    design.SetItemIndex(param::Category, 2);
+    design.SetText(param::Q, "1,04");
     design.SetText(44, "Район");
     design.SetKn("0,95");
     design.SetFlag(TFlag::Ksht, true);
@@ -114,9 +106,9 @@ TEST(DesignTest, NewResetsEverythingButTheLoadStandard) {
 
     design.New();
 
-    EXPECT_EQ(design.GetIntParam(kSelector), 0);
+    EXPECT_EQ(design.GetIntParam(param::LoadingGroupSelector), 0);
     TDesign fresh;
-    fresh.SetItemIndex(kSelector, 0);
+    fresh.SetItemIndex(param::LoadingGroupSelector, 0);
     EXPECT_TRUE(design.SameInputs(fresh));
     EXPECT_EQ(design.LayerCount(), 0);
     EXPECT_EQ(design.CalcOptions(), 27);
@@ -134,31 +126,31 @@ TEST(DesignTest, RealTextsReadWithEitherSeparatorUpToTheFirstInnerBlank) {
         for (const Case& c : {Case{"1,04", 1.04L}, Case{"1.04", 1.04L}, Case{"  1.04  ", 1.04L},
                               Case{"1.04 и еще текст", 1.04L}, Case{"12 5", 12}}) {
             TDesign design;
-            design.SetText(kQ, c.text);
-            EXPECT_EQ(design.GetFloatParam(kQ), c.value) << c.text << " with " << separator;
+            design.SetText(param::Q, c.text);
+            EXPECT_EQ(design.GetFloatParam(param::Q), c.value) << c.text << " with " << separator;
         }
     }
     TDesign design;
-    design.SetText(kQ, "рост");
-    EXPECT_EQ(ErrorText([&] { design.GetFloatParam(kQ); }),
+    design.SetText(param::Q, "рост");
+    EXPECT_EQ(ErrorText([&] { design.GetFloatParam(param::Q); }),
               "'рост' is not a valid floating point value");
     // Blanks only: given, but no number.
-    design.SetText(kQ, "   ");
-    EXPECT_EQ(ErrorText([&] { design.GetFloatParam(kQ); }),
+    design.SetText(param::Q, "   ");
+    EXPECT_EQ(ErrorText([&] { design.GetFloatParam(param::Q); }),
               "'' is not a valid floating point value");
 }
 
 TEST(DesignTest, IntegerTextsAreTrimmedThenStrict) {
     TDesign design;
-    design.SetText(kTsl, " 20 ");
-    EXPECT_EQ(design.GetIntParam(kTsl), 20);
+    design.SetText(param::Tsl, " 20 ");
+    EXPECT_EQ(design.GetIntParam(param::Tsl), 20);
     design.SetText(4, "");  // Num2
     EXPECT_EQ(design.GetIntParam(4), 0);
     EXPECT_EQ(design.GetTrafficCount(1), 0);
     design.SetText(4, "12 5");
     EXPECT_EQ(ErrorText([&] { design.GetTrafficCount(1); }), "'12 5' is not a valid integer value");
-    design.SetText(kT, "1,5");
-    EXPECT_EQ(ErrorText([&] { design.GetIntParam(kT); }), "'1,5' is not a valid integer value");
+    design.SetText(param::T, "1,5");
+    EXPECT_EQ(ErrorText([&] { design.GetIntParam(param::T); }), "'1,5' is not a valid integer value");
 }
 
 TEST(DesignTest, ChecksOnLeavingAFieldDoNotTrim) {
@@ -204,27 +196,27 @@ TEST(DesignTest, ReliabilityIsReadUntrimmedAndNotLimitedToTheItems) {
 
 TEST(DesignTest, LoadGroupListFollowsTheLoadStandard) {
     TDesign design;
-    ASSERT_EQ(design.ItemIndex(kSelector), -1);
-    EXPECT_EQ(design.ChoiceItems(kLoadingGroup),
+    ASSERT_EQ(design.ItemIndex(param::LoadingGroupSelector), -1);
+    EXPECT_EQ(design.ChoiceItems(param::LoadingGroup),
               (std::vector<std::string>{"A11.5", "АК10", "AК6", "Другая"}));
-    design.SetItemIndex(kLoadingGroup, 3);
+    design.SetItemIndex(param::LoadingGroup, 3);
 
-    design.SetItemIndex(kSelector, 0);
-    EXPECT_EQ(design.ChoiceItems(kLoadingGroup),
+    design.SetItemIndex(param::LoadingGroupSelector, 0);
+    EXPECT_EQ(design.ChoiceItems(param::LoadingGroup),
               (std::vector<std::string>{"A11.5", "A1(АК10)", "A2", "A3", "Другая"}));
-    EXPECT_EQ(design.GetIntParam(kLoadingGroup), 3);  // now "A3"
+    EXPECT_EQ(design.GetIntParam(param::LoadingGroup), 3);  // now "A3"
 
-    design.SetItemIndex(kLoadingGroup, 4);
-    design.SetItemIndex(kSelector, 1);
-    EXPECT_EQ(design.ItemIndex(kLoadingGroup), -1);
+    design.SetItemIndex(param::LoadingGroup, 4);
+    design.SetItemIndex(param::LoadingGroupSelector, 1);
+    EXPECT_EQ(design.ItemIndex(param::LoadingGroup), -1);
 }
 
 TEST(DesignTest, ChoiceOutsideItsListIsUnset) {
     TDesign design;
     for (int index : {5, 99, -2}) {
-        design.SetItemIndex(kCategory, 4);
-        design.SetItemIndex(kCategory, index);
-        EXPECT_EQ(design.ItemIndex(kCategory), -1) << index;
+        design.SetItemIndex(param::Category, 4);
+        design.SetItemIndex(param::Category, index);
+        EXPECT_EQ(design.ItemIndex(param::Category), -1) << index;
     }
 }
 
@@ -259,9 +251,9 @@ TEST(DesignTest, UnservedIdsAreProgrammingErrors) {
     EXPECT_THROW(design.GetFloatParam(20), kadrix::EAssertionFailed);
     EXPECT_THROW(design.GetIntParam(0), kadrix::EAssertionFailed);
     EXPECT_THROW(design.GetIntParam(47), kadrix::EAssertionFailed);
-    EXPECT_THROW(design.GetIntParam(kQ), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetIntParam(param::Q), kadrix::EAssertionFailed);
     EXPECT_THROW(design.GetIntParam(44), kadrix::EAssertionFailed);
-    EXPECT_THROW(design.GetFloatParam(kCategory), kadrix::EAssertionFailed);
+    EXPECT_THROW(design.GetFloatParam(param::Category), kadrix::EAssertionFailed);
     EXPECT_THROW(design.GetFloatParam(34), kadrix::EAssertionFailed);
     EXPECT_THROW(design.GetFloatParam(24), kadrix::EAssertionFailed);
     EXPECT_THROW(design.GetTrafficCount(6), kadrix::EAssertionFailed);

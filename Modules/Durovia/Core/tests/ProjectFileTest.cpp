@@ -16,9 +16,6 @@ using testing::Cp1251Lines;
 using testing::ErrorText;
 using testing::TempDir;
 
-constexpr int kCategory = 12;
-constexpr int kLoadingGroup = 15;
-constexpr int kSelector = 46;
 
 // The lines of a file image, decoded, without their CR LF.
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -70,8 +67,8 @@ void SetFlags(TDesign& d, std::initializer_list<std::pair<TFlag, bool>> flags) {
 // separators among the number texts.
 TDesign FullDesign() {
     TDesign d;
-    d.SetItemIndex(kSelector, 0);
-    for (int id = 1; id < kSelector; ++id) {
+    d.SetItemIndex(param::LoadingGroupSelector, 0);
+    for (int id = 1; id < param::LoadingGroupSelector; ++id) {
         const TParamInfo& info = ParamInfo(id);
         switch (info.Kind) {
             case TParamKind::Choice:
@@ -129,7 +126,7 @@ TEST(ProjectFileTest, NewDesignIsWrittenAsFiftyNineLines) {
     EXPECT_EQ(Image(TDesign()), Cp1251Lines(expected));
 
     TDesign chosen;
-    chosen.SetItemIndex(kSelector, 0);
+    chosen.SetItemIndex(param::LoadingGroupSelector, 0);
     chosen.New();
     EXPECT_EQ(Lines(Image(chosen)).at(57), "0");
 }
@@ -140,7 +137,7 @@ TEST(ProjectFileTest, ReadingBackReproducesEveryInput) {
     EXPECT_EQ(Lines(bytes).size(), 59U + 6 * 2);
 
     TDesign other;
-    other.SetItemIndex(kSelector, 1);
+    other.SetItemIndex(param::LoadingGroupSelector, 1);
     other.AddLayerRow();
     TProjectReader(other).Read(bytes);
     EXPECT_TRUE(other.SameInputs(design));
@@ -149,12 +146,12 @@ TEST(ProjectFileTest, ReadingBackReproducesEveryInput) {
 
 TEST(ProjectFileTest, OtherLoadOfTheFileStandardIsKept) {
     TDesign saved;
-    SetChoices(saved, {{kSelector, 0}, {kLoadingGroup, 4}});
+    SetChoices(saved, {{param::LoadingGroupSelector, 0}, {param::LoadingGroup, 4}});
     TDesign shown;
-    shown.SetItemIndex(kSelector, 1);  // four groups on show
+    shown.SetItemIndex(param::LoadingGroupSelector, 1);  // four groups on show
     TProjectReader(shown).Read(Image(saved));
-    EXPECT_EQ(shown.GetIntParam(kLoadingGroup), 4);
-    EXPECT_EQ(shown.ChoiceItems(kLoadingGroup)[4], "Другая");
+    EXPECT_EQ(shown.GetIntParam(param::LoadingGroup), 4);
+    EXPECT_EQ(shown.ChoiceItems(param::LoadingGroup)[4], "Другая");
 }
 
 TEST(ProjectFileTest, MagicLine) {
@@ -200,8 +197,8 @@ TEST(ProjectFileTest, VersionTwoFileKeepsTheReliabilityAsAnItemIndex) {
 
     TDesign expected;
     // clang-format off
-    SetChoices(expected, {{21, 13}, {22, 2}, {23, 1}, {kCategory, 3}, {1, 4}, {2, 3}, {13, 2},
-                          {14, 7}, {25, 1}, {29, 3}, {kSelector, 1}, {kLoadingGroup, 2}, {38, 0}});
+    SetChoices(expected, {{21, 13}, {22, 2}, {23, 1}, {param::Category, 3}, {1, 4}, {2, 3}, {13, 2},
+                          {14, 7}, {25, 1}, {29, 3}, {param::LoadingGroupSelector, 1}, {param::LoadingGroup, 2}, {38, 0}});
     SetTexts(expected, {{26, "0,05"}, {27, "1,7"}, {28, "2.2"}, {17, "62,5"}, {16, "0,75"},
                         {3, "11"}, {4, "22"}, {5, "33"}, {6, "44"}, {7, "55"}, {8, "66"},
                         {18, "1200"}, {9, "1.03"}, {11, "25"}, {10, "3"}, {19, "2500000"},
@@ -218,19 +215,19 @@ TEST(ProjectFileTest, VersionTwoFileKeepsTheReliabilityAsAnItemIndex) {
 
     EXPECT_EQ(Image(design), Image(expected));
     EXPECT_TRUE(design.SameInputs(expected));
-    EXPECT_EQ(design.ChoiceItems(kLoadingGroup)[2], "AК6");
+    EXPECT_EQ(design.ChoiceItems(param::LoadingGroup)[2], "AК6");
 }
 
 TEST(ProjectFileTest, VersionOneFileHasTheLoadsOfOdn) {
     TDesign design;
-    design.SetItemIndex(kSelector, 1);
+    design.SetItemIndex(param::LoadingGroupSelector, 1);
     design.SetKn("0,98");
     TProjectReader(design).ReadFile(TEST_DATA_DIR "/version1.rrc");
 
     TDesign expected;
     // clang-format off
-    SetChoices(expected, {{21, 3}, {22, 0}, {23, 0}, {kCategory, 1}, {1, 1}, {2, 0}, {13, 0},
-                          {14, 2}, {25, 0}, {29, 1}, {kSelector, 0}, {kLoadingGroup, 4}, {38, 1}});
+    SetChoices(expected, {{21, 3}, {22, 0}, {23, 0}, {param::Category, 1}, {1, 1}, {2, 0}, {13, 0},
+                          {14, 2}, {25, 0}, {29, 1}, {param::LoadingGroupSelector, 0}, {param::LoadingGroup, 4}, {38, 1}});
     SetTexts(expected, {{26, "0"}, {27, "1,5"}, {28, "0,9"}, {17, "60"}, {16, "0,8"}, {3, "0"},
                         {4, "150"}, {5, "300"}, {6, "200"}, {7, "10"}, {8, "40"}, {18, ""},
                         {9, "1,05"}, {11, "30"}, {10, "1"}, {19, "1"}, {30, ""}, {31, "30"},
@@ -244,7 +241,7 @@ TEST(ProjectFileTest, VersionOneFileHasTheLoadsOfOdn) {
 
     EXPECT_EQ(Image(design), Image(expected));
     EXPECT_TRUE(design.SameInputs(expected));
-    EXPECT_EQ(design.ChoiceItems(kLoadingGroup)[4], "Другая");
+    EXPECT_EQ(design.ChoiceItems(param::LoadingGroup)[4], "Другая");
 }
 
 TEST(ProjectFileTest, FileEndingEarlyReadsZerosAndEmptyTexts) {
@@ -254,15 +251,15 @@ TEST(ProjectFileTest, FileEndingEarlyReadsZerosAndEmptyTexts) {
     // Everything up to the total number of applications.
     TDesign design = FullDesign();
     TProjectReader(design).Read(FirstLines(image, 33));
-    EXPECT_EQ(design.GetIntParam(kCategory), full.GetIntParam(kCategory));
+    EXPECT_EQ(design.GetIntParam(param::Category), full.GetIntParam(param::Category));
     EXPECT_EQ(design.Text(19), full.Text(19));
     EXPECT_EQ(design.LayerCount(), 0);
     EXPECT_EQ(design.Text(30), "");
     EXPECT_EQ(design.ItemIndex(38), 0);  // a missing choice line reads as item 0
     EXPECT_FALSE(design.Flag(TFlag::Drenage1));
     EXPECT_FALSE(design.Flag(TFlag::Measure1));
-    EXPECT_EQ(design.GetIntParam(kSelector), 0);
-    EXPECT_EQ(design.ItemIndex(kLoadingGroup), full.ItemIndex(kLoadingGroup));
+    EXPECT_EQ(design.GetIntParam(param::LoadingGroupSelector), 0);
+    EXPECT_EQ(design.ItemIndex(param::LoadingGroup), full.ItemIndex(param::LoadingGroup));
     EXPECT_EQ(design.Kn(), "");
 
     // Inside the second layer's block: its missing values are empty, and a
@@ -293,9 +290,9 @@ TEST(ProjectFileTest, FailedReadKeepsTheChosenNameAndMarksTheDesignModified) {
     EXPECT_EQ(design.ProjectFileName(), path);
     EXPECT_TRUE(design.ProjectModified());
     // Read before the error: new values; after it: the old ones.
-    EXPECT_EQ(design.ItemIndex(kCategory), full.ItemIndex(kCategory));
+    EXPECT_EQ(design.ItemIndex(param::Category), full.ItemIndex(param::Category));
     EXPECT_EQ(design.Text(16), full.Text(16));
-    EXPECT_EQ(design.ItemIndex(kLoadingGroup), full.ItemIndex(kLoadingGroup));
+    EXPECT_EQ(design.ItemIndex(param::LoadingGroup), full.ItemIndex(param::LoadingGroup));
     EXPECT_EQ(design.Text(3), "0");
     EXPECT_EQ(design.Kn(), "");
 
