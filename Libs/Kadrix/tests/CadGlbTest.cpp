@@ -1,4 +1,5 @@
 #include "CadGlb.h"
+#include "KadrixTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,8 @@
 namespace kadrix {
 namespace {
 
-// Restores the process-wide decimal separator after a test.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : old_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-    ~SeparatorScope() { SetDecimalSeparator(old_); }
-
-private:
-    char old_;
-};
-
-template <typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using testing::ErrorText;
+using testing::SeparatorGuard;
 
 constexpr const char* kTreeStructure = "(LEVEL,N,12),(CODE,N,12),(NAME,C,64),(FLAGS,N,12),(TAG,N,12)";
 constexpr const char* kExtraStructure =
@@ -39,7 +23,7 @@ constexpr const char* kExtraStructure =
 
 TEST(Numbers, StrToFloatAnyReadsBothSeparatorsAndStopsAtBlank) {
     for (char sep : {',', '.'}) {
-        SeparatorScope scope(sep);
+        SeparatorGuard scope(sep);
         EXPECT_DOUBLE_EQ(double(StrToFloatAny("12,5")), 12.5);
         EXPECT_DOUBLE_EQ(double(StrToFloatAny("12.5")), 12.5);
         EXPECT_DOUBLE_EQ(double(StrToFloatAny("12.5 см")), 12.5);
@@ -50,7 +34,7 @@ TEST(Numbers, StrToFloatAnyReadsBothSeparatorsAndStopsAtBlank) {
 }
 
 TEST(Numbers, StrToFloatAnyRejectsWithThePlatformText) {
-    SeparatorScope scope(',');
+    SeparatorGuard scope(',');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "'' is not a valid floating point value"},
         {" 12", "'' is not a valid floating point value"},
@@ -61,7 +45,7 @@ TEST(Numbers, StrToFloatAnyRejectsWithThePlatformText) {
         {"-", "'-' is not a valid floating point value"},
     };
     for (const auto& [text, message] : cases) {
-        EXPECT_EQ(MessageOf([&] { StrToFloatAny(text); }), message) << text;
+        EXPECT_EQ(ErrorText([&] { StrToFloatAny(text); }), message) << text;
     }
 }
 
@@ -71,13 +55,13 @@ TEST(Numbers, StrToIntIsStrict) {
     EXPECT_EQ(StrToInt("2147483647"), 2147483647);
     EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
     for (const char* bad : {"", " 20", "20 ", "12 5", "1.0", "2147483648", "+", "x1"}) {
-        EXPECT_EQ(MessageOf([&] { StrToInt(bad); }),
+        EXPECT_EQ(ErrorText([&] { StrToInt(bad); }),
                   std::string("'") + bad + "' is not a valid integer value");
     }
 }
 
 TEST(Numbers, GeneralFormat) {
-    SeparatorScope scope(',');
+    SeparatorGuard scope(',');
     const std::vector<std::pair<long double, std::string>> cases = {
         {24, "24"},          {12.5, "12,5"},     {0.1 + 0.2, "0,3"},     {0, "0"},
         {-3.25, "-3,25"},    {0.001, "0,001"},   {1e9, "1000000000"},    {0.00001, "0,00001"},
@@ -90,7 +74,7 @@ TEST(Numbers, GeneralFormat) {
 }
 
 TEST(Numbers, FixedFormatRoundsHalfAwayFromZero) {
-    SeparatorScope scope(',');
+    SeparatorGuard scope(',');
     const std::vector<std::tuple<long double, int, std::string>> cases = {
         {12.3456, 2, "12,35"}, {12.3456, 1, "12,3"}, {12.3456, 3, "12,346"}, {0.125, 2, "0,13"},
         {2.5, 0, "3"},         {-2.5, 0, "-3"},      {-0.001, 2, "0,00"},    {99.995, 2, "100,00"},
@@ -102,7 +86,7 @@ TEST(Numbers, FixedFormatRoundsHalfAwayFromZero) {
 }
 
 TEST(Numbers, FormatFollowsTheReportRules) {
-    SeparatorScope scope(',');
+    SeparatorGuard scope(',');
     EXPECT_EQ(Format("h=%f см", 12.3456), "h=12,35 см");
     EXPECT_EQ(Format("%0.1f|%.1f", 12.3456, 12.3456), "12,3|12,3");
     EXPECT_EQ(Format("%0.3f|%.3f", 12.3456, 12.3456), "12,346|12,346");
@@ -123,7 +107,7 @@ TEST(Numbers, FormatRefusesArgumentsThatDoNotFit) {
              [] { Format("%d"); }, [] { Format("%q", 1); }, [] { Format("%", 1); }}) {
         EXPECT_THROW(call(), Exception);
     }
-    EXPECT_EQ(MessageOf([] { Format("%d", "x"); }), "Format '%d' invalid or incompatible with argument");
+    EXPECT_EQ(ErrorText([] { Format("%d", "x"); }), "Format '%d' invalid or incompatible with argument");
 }
 
 TEST(Errors, CheckRaisesECadErrorWithItsMessage) {
@@ -194,7 +178,7 @@ TEST(Structure, Errors) {
     for (const auto& [structure, message] : cases) {
         TArray a(64);
         a.SetRecStructure("(OLD,N,4)");
-        EXPECT_EQ(MessageOf([&] { a.SetRecStructure(structure); }), message) << structure;
+        EXPECT_EQ(ErrorText([&] { a.SetRecStructure(structure); }), message) << structure;
         EXPECT_EQ(a.FieldCount(), 0) << structure;
     }
     std::string many;
@@ -202,7 +186,7 @@ TEST(Structure, Errors) {
         many.append(i ? ",(F" : "(F").append(std::to_string(i)).append(",C,1)");
     }
     TArray big(1000);
-    EXPECT_EQ(MessageOf([&] { big.SetRecStructure(many); }), "TArray.SetRecStructure: TempCount = MaxField");
+    EXPECT_EQ(ErrorText([&] { big.SetRecStructure(many); }), "TArray.SetRecStructure: TempCount = MaxField");
 }
 
 TEST(Structure, BlanksAloneAndSizes) {
@@ -222,8 +206,8 @@ TEST(Structure, FieldIndexIsCaseSensitiveAndColumnChecked) {
     EXPECT_EQ(a.FieldName(0), "CODE");
     EXPECT_EQ(a.FieldIndex("CODE"), 0);
     EXPECT_EQ(a.FieldIndex("code"), -1);
-    EXPECT_EQ(MessageOf([&] { a.FieldName(1); }), "Номер столбца вне диапазона");
-    EXPECT_EQ(MessageOf([&] { a.FieldWidth(-1); }), "Номер столбца вне диапазона");
+    EXPECT_EQ(ErrorText([&] { a.FieldName(1); }), "Номер столбца вне диапазона");
+    EXPECT_EQ(ErrorText([&] { a.FieldWidth(-1); }), "Номер столбца вне диапазона");
 }
 
 // --- rows --------------------------------------------------------------------
@@ -241,8 +225,8 @@ TEST(Rows, RowCountZeroFillsAndNotifiesOnce) {
         EXPECT_EQ(a.GetFieldText(0, r), "0");
         EXPECT_EQ(a.GetFieldText(2, r), "");
     }
-    EXPECT_EQ(MessageOf([&] { a.SetRowCount(-1); }), "TArray.SetRowCount: NewCount < 0");
-    EXPECT_EQ(MessageOf([&] { a.SetCapacity(4); }), "TArray.SetCapacity: NewCapacity < FRowCount");
+    EXPECT_EQ(ErrorText([&] { a.SetRowCount(-1); }), "TArray.SetRowCount: NewCount < 0");
+    EXPECT_EQ(ErrorText([&] { a.SetCapacity(4); }), "TArray.SetCapacity: NewCapacity < FRowCount");
 }
 
 TEST(Rows, GrowthRule) {
@@ -269,9 +253,9 @@ TEST(Rows, InsertDeleteAndIndexChecks) {
     a.Delete(0);
     EXPECT_EQ(a[0], 2);
     EXPECT_EQ(a[1], 3);
-    EXPECT_EQ(MessageOf([&] { a.Insert(5, &two); }), "Индекс вне диапазона");
-    EXPECT_EQ(MessageOf([&] { a.Delete(3); }), "Индекс вне диапазона");
-    EXPECT_EQ(MessageOf([&] { a.Items(a.Capacity()); }), "Индекс вне диапазона");
+    EXPECT_EQ(ErrorText([&] { a.Insert(5, &two); }), "Индекс вне диапазона");
+    EXPECT_EQ(ErrorText([&] { a.Delete(3); }), "Индекс вне диапазона");
+    EXPECT_EQ(ErrorText([&] { a.Items(a.Capacity()); }), "Индекс вне диапазона");
     a.Clear();
     EXPECT_EQ(a.RowCount(), 0);
     EXPECT_EQ(a.Capacity(), 0);
@@ -323,7 +307,7 @@ TEST(Rows, AssignCopiesRowsAndKeepsTheStructure) {
 
     TArray other(16);
     other.AddEmpty();
-    EXPECT_EQ(MessageOf([&] { other.Assign(source); }), "Несоответствующий размер записи");
+    EXPECT_EQ(ErrorText([&] { other.Assign(source); }), "Несоответствующий размер записи");
     EXPECT_EQ(other.RowCount(), 1);
 }
 
@@ -365,12 +349,12 @@ TEST(Sorted, RefusalsOfTheSortedMode) {
     TDoubleArray a;
     a.Add(1.0);
     std::int32_t i = 0;
-    EXPECT_EQ(MessageOf([&] { a.Find(1, i); }), "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(ErrorText([&] { a.Find(1, i); }), "Невозможно произвести поиск в неотсортированном массиве");
     a.SetSorted(true);
-    EXPECT_EQ(MessageOf([&] { a.AddEmpty(); }), "Нельзя добавить запись в сортированный массив");
+    EXPECT_EQ(ErrorText([&] { a.AddEmpty(); }), "Нельзя добавить запись в сортированный массив");
     a.Add(2.0);
     a.Add(3.0);
-    EXPECT_EQ(MessageOf([&] { a.SetItem(0, 2.5); }),
+    EXPECT_EQ(ErrorText([&] { a.SetItem(0, 2.5); }),
               "Попытка нарушения порядка сортировки. Операция отменена");
     EXPECT_EQ(a[0], 1.0);
     a.SetItem(1, 2.5);
@@ -398,7 +382,7 @@ TEST(Sorted, SwitchingOnSortsByKeyAndIntegerKeys) {
 // --- field text ---------------------------------------------------------------
 
 TEST(FieldText, NumbersAndTexts) {
-    SeparatorScope scope(',');
+    SeparatorGuard scope(',');
     TArray a(80);
     a.SetRecStructure("(CODE,N,12),(E1,N,12,2),(R0,N,12,3),(NAME,C,10)");
     a.SetRowCount(1);
@@ -417,7 +401,7 @@ TEST(FieldText, NumbersAndTexts) {
     a.SetFieldText(1, 0, "7,25");
     EXPECT_EQ(a.GetFieldText(1, 0), "7.25");
 
-    EXPECT_EQ(MessageOf([&] { a.SetFieldText(0, 0, "12.5"); }), "'12.5' is not a valid integer value");
+    EXPECT_EQ(ErrorText([&] { a.SetFieldText(0, 0, "12.5"); }), "'12.5' is not a valid integer value");
     EXPECT_EQ(a.GetFieldText(0, 0), "1100");
     EXPECT_THROW(a.SetFieldText(3, 0, "€"), EConvertError);
     EXPECT_EQ(a.GetFieldText(3, 0), "Суглинок л");
@@ -456,12 +440,12 @@ TEST(Curves, OneNodeEmptyAndUnsorted) {
     }
     const Curve empty({});
     EXPECT_EQ(empty.GetY(1), 0);
-    EXPECT_EQ(MessageOf([&] { empty.GetYEx(1); }), "TPosArray.GetYEx: Нет данных");
+    EXPECT_EQ(ErrorText([&] { empty.GetYEx(1); }), "TPosArray.GetYEx: Нет данных");
 
     TPosArray unsorted;
     unsorted.AddPoint({0, 1});
-    EXPECT_EQ(MessageOf([&] { unsorted.GetY(1); }), "Невозможно произвести поиск в неотсортированном массиве");
-    EXPECT_EQ(MessageOf([&] { unsorted.GetYEx(1); }), "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(ErrorText([&] { unsorted.GetY(1); }), "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(ErrorText([&] { unsorted.GetYEx(1); }), "Невозможно произвести поиск в неотсортированном массиве");
 }
 
 TEST(Curves, NodesAddedDescendingComeOutAscendingAndEqualXReplaces) {

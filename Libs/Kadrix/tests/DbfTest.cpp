@@ -9,9 +9,13 @@
 #include <string>
 
 #include "CadGlb.h"
+#include "KadrixTestUtil.h"
 
 namespace kadrix {
 namespace {
+
+using testing::ErrorText;
+using testing::SeparatorGuard;
 
 namespace fs = std::filesystem;
 
@@ -44,16 +48,6 @@ void FillTree(TArray& tree) {
 }
 
 std::string Image(const TArray& array) { return DbfImage(array, 2026, 12, 15); }
-
-template <typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
 
 class DbfFiles : public ::testing::Test {
 protected:
@@ -167,7 +161,7 @@ TEST(DbfLoad, StructureMatch) {
         file.SetFieldText(0, 1, file.Field(0).type == 'C' ? "ab" : "42");
         Table target(c.arrayStructure);
         target.SetRowCount(7);
-        const std::string message = MessageOf([&] { LoadFromDbfBytes(target, Image(file), "f.dbf"); });
+        const std::string message = ErrorText([&] { LoadFromDbfBytes(target, Image(file), "f.dbf"); });
         if (c.message.empty()) {
             EXPECT_EQ(message, "<no error>") << c.what;
             EXPECT_EQ(target.RowCount(), 2) << c.what;
@@ -205,12 +199,12 @@ TEST(DbfLoad, BadHeadersLeaveTheArrayUntouched) {
         Table target(kTree);
         target.SetRowCount(3);
         target.SetModified(false);
-        EXPECT_EQ(MessageOf([&] { LoadFromDbfBytes(target, bytes, "f.dbf"); }), message);
+        EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(target, bytes, "f.dbf"); }), message);
         EXPECT_EQ(target.RowCount(), 3);
         EXPECT_FALSE(target.Modified());
     }
     TArray bare(16);
-    EXPECT_EQ(MessageOf([&] { LoadFromDbfBytes(bare, good, "f.dbf"); }), "Отсутствует структура файла");
+    EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(bare, good, "f.dbf"); }), "Отсутствует структура файла");
 }
 
 TEST(DbfLoad, BadRecordsLeaveTheArrayEmpty) {
@@ -231,7 +225,7 @@ TEST(DbfLoad, BadRecordsLeaveTheArrayEmpty) {
     for (const auto& [bytes, message] : cases) {
         Table target(kTree);
         target.SetRowCount(3);
-        EXPECT_EQ(MessageOf([&] { LoadFromDbfBytes(target, bytes, "f.dbf"); }), message);
+        EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(target, bytes, "f.dbf"); }), message);
         EXPECT_EQ(target.RowCount(), 0);
         EXPECT_LE(target.Capacity(), 5);
     }
@@ -276,7 +270,7 @@ TEST_F(DbfFiles, FailedSaveKeepsTheOldFile) {
     Table wide("(A,N,4,2)");
     wide.SetRowCount(1);
     wide.SetFieldText(0, 0, "12345");
-    EXPECT_EQ(MessageOf([&] { SaveToDbf(wide, path); }), "Значение 12345.00 не помещается в поле A шириной 4");
+    EXPECT_EQ(ErrorText([&] { SaveToDbf(wide, path); }), "Значение 12345.00 не помещается в поле A шириной 4");
     EXPECT_EQ(Read(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     EXPECT_THROW(SaveToDbf(tree, Path("no-such-dir/x.dbf")), EInOutError);
