@@ -1132,18 +1132,12 @@ void TPosArray::SetClosed(bool closed) {
 }
 
 void TPosArray::RemoveRepeatedPoints() {
-    BeginUpdate();
-    try {
-        for (std::int32_t i = RowCount() - 2; i >= 0; --i) {
-            if (SamePoint(GetPoint(i), GetPoint(i + 1))) {
-                Delete(i);
-            }
+    UpdateScope scope(*this);
+    for (std::int32_t i = RowCount() - 2; i >= 0; --i) {
+        if (SamePoint(GetPoint(i), GetPoint(i + 1))) {
+            Delete(i);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 double TPosArray::GetY(double x) const {

@@ -225,13 +225,15 @@ public:
     static int CompareKeys(long double a, long double b);
 
 protected:
+    // Brackets one logical change made of several operations.
+    class UpdateScope;
+
     std::uint8_t* Row(std::int32_t index) { return data_.data() + std::size_t(index) * recSize_; }
     const std::uint8_t* Row(std::int32_t index) const {
         return data_.data() + std::size_t(index) * recSize_;
     }
 
 private:
-    class UpdateScope;
     void CheckCapacityIndex(std::int32_t index) const;
     void Grow();
     void InsertRaw(std::int32_t index, const void* record);

@@ -13,16 +13,12 @@ namespace durovia {
 // ECadError when the result is 0 or below.
 long double RequiredStrengthFactor(long double reliability);
 
-}  // namespace durovia
-
 // ---------------------------------------------------------------------------
 // Traffic and load tables. Every index is the item index of the design choice
 // it comes from (TDesign): lanes "1", "2", "3", "4", "6" → 0..4; design lane
 // "1", "2", "3", "Обочина" → 0..3; category "I"…"V" → 0..4; pavement type
 // → 0..2; district → 0..7; load standard 0 is "ОДН 218.046-01", any other
 // value (unset included) "ГОСТ Р 52748-2007".
-
-namespace durovia {
 
 // Lane coefficient for the number of lanes (0..4) and the design lane counted
 // from the shoulder; a lane index above 2 is the shoulder (0.01). A lane the

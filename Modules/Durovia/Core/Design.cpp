@@ -11,8 +11,6 @@ namespace {
 
 using K = TParamKind;
 
-// Parameter 46: unset until the user or a project file chooses a standard.
-
 std::vector<TParamInfo> MakeParamTable() {
     std::vector<TParamInfo> t(47);
     const auto add = [&t](int id, const char* name, K kind, const char* caption,
@@ -204,7 +202,6 @@ void TDesign::SetFlag(TFlag flag, bool on) {
 }
 
 int TDesign::GetIntParam(int id) const {
-    KADRIX_ASSERT(id >= 1 && id <= 46);
     const TParamInfo& info = ParamInfo(id);
     switch (info.Kind) {
         case K::Choice: {
@@ -215,8 +212,8 @@ int TDesign::GetIntParam(int id) const {
             return index;
         }
         case K::IntegerText:
-            if (id >= 3 && id <= 8) {
-                return GetTrafficCount(id - 3);
+            if (id >= param::Num1 && id <= param::Num6) {
+                return GetTrafficCount(id - param::Num1);
             }
             kadrix::Check(!texts_[Slot(id)].empty(), info.MissingMessage);
             return kadrix::StrToInt(kadrix::Trim(texts_[Slot(id)]));
@@ -231,7 +228,6 @@ int TDesign::GetIntParam(int id) const {
 }
 
 long double TDesign::GetFloatParam(int id) const {
-    KADRIX_ASSERT(id >= 1 && id <= 46);
     const TParamInfo& info = ParamInfo(id);
     KADRIX_ASSERT(info.Kind == K::RealText);
     const std::string& text = texts_[Slot(id)];
@@ -240,7 +236,7 @@ long double TDesign::GetFloatParam(int id) const {
 }
 
 std::string TDesign::GetTextParam(int id) const {
-    if (id == 44 || id == 45) {
+    if (id == param::District || id == param::ObjName) {
         return texts_[Slot(id)];
     }
     return {};
@@ -248,7 +244,7 @@ std::string TDesign::GetTextParam(int id) const {
 
 int TDesign::GetTrafficCount(int group) const {
     KADRIX_ASSERT(group >= 0 && group <= 5);
-    const std::string& text = texts_[Slot(group + 3)];
+    const std::string& text = texts_[Slot(param::Num1 + group)];
     if (text.empty()) {
         return 0;
     }
