@@ -1,6 +1,7 @@
 #include "Calculator.h"
 
 #include <cmath>
+#include <optional>
 
 #include "CadGlb.h"
 #include "Calcs.h"
@@ -188,6 +189,126 @@ void CalcLoadings(const TDesign& design) {
     calc.DesignStampDiameter(true);
     calc.ReducedIntensity(true);
     calc.TotalApplications(true);
+}
+
+}  // namespace durovia
+
+// ---------------------------------------------------------------------------
+// Layer parameters
+
+namespace durovia {
+
+void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
+    const int count = design_.LayerCount();
+    kadrix::Check(count > 0, "Не заданы слои дорожной одежды");
+    KADRIX_ASSERT(thicknesses.size() == std::size_t(count));
+    std::vector<std::int32_t> codes(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        codes[std::size_t(i)] = kadrix::StrToInt(design_.LayerRow(i).Values[4]);
+    }
+    if (count >= 2 && IsConcreteCode(codes[0]) && IsConcreteCode(codes[1])) {
+        ShowWarning(kTwoConcreteLayersWarning);
+    }
+    double hsum = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        hsum += thicknesses[std::size_t(i)];
+    }
+    layers_.Clear();
+    for (int i = 0; i < count; ++i) {
+        ResolveLayerParameters(codes[std::size_t(i)], thicknesses[std::size_t(i)], hsum);
+    }
+}
+
+namespace {
+
+// Sets the four moduli of a material described by one modulus.
+void SetAllModuli(TMatRec& rec, double e) { rec.E1 = rec.E2 = rec.E3 = rec.E2st = e; }
+
+void SetShear(TMatRec& rec, const TShearParameters& shear) {
+    rec.Phi = shear.Phi;
+    rec.PhiSt = shear.PhiSt;
+    rec.Cn = shear.C;
+    rec.CnSt = shear.CSt;
+}
+
+// The single-modulus table of a code of 2100–3599, if it has one.
+std::optional<TModulusTable> ModulusTableOf(std::int32_t code) {
+    struct Range {
+        std::int32_t first, last;
+        TModulusTable table;
+    };
+    static constexpr Range kRanges[] = {
+        {2100, 2199, TModulusTable::P3_5}, {2200, 2299, TModulusTable::P3_8},
+        {3000, 3039, TModulusTable::P3_4}, {3040, 3119, TModulusTable::P3_6},
+        {3120, 3199, TModulusTable::P3_7}, {3200, 3399, TModulusTable::P3_8},
+        {3400, 3599, TModulusTable::P3_9},
+    };
+    for (const Range& r : kRanges) {
+        if (code >= r.first && code <= r.last) {
+            return r.table;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsum) {
+    TMatRec rec;
+    const TCodeFamily family = CodeFamily(code);
+    const std::optional<TModulusTable> modulusTable = ModulusTableOf(code);
+    if (family == TCodeFamily::Asphalt) {
+        const int zone = design_.GetIntParam(param::Zone);
+        const int group = ZoneGroup(zone);
+        rec.E1 = AsphaltModuli(code, 0);
+        rec.E2 = AsphaltModuli(code, group);
+        const TBendingParameters bending = AsphaltBendingParameters(code, zone);
+        rec.E3 = bending.E3;
+        rec.M = bending.M;
+        rec.Alpha = bending.Alpha;
+        rec.R0 = bending.R0;
+        rec.E2st = AsphaltStaticModulus(code, group);
+        rec.Gamma = UnitWeight(code);
+    } else if (family == TCodeFamily::Concrete) {
+        const TConcreteParameters concrete = ConcreteParameters(code);
+        rec.R0 = concrete.R0;
+        rec.E1 = concrete.E;
+        rec.Gamma = UnitWeight(code);
+        rec.E2 = ConcreteShearModulus(code);
+        rec.E2st = rec.E2;
+        rec.E3 = rec.E1;
+        rec.M = rec.R0;
+    } else if (family == TCodeFamily::GranularSoil) {
+        SetAllModuli(rec, SoilModulus(code, 0));
+        const long double snp = TotalApplications(false);
+        SetShear(rec, GranularShear(code, static_cast<double>(snp)));
+        rec.Gamma = UnitWeight(code);
+    } else if (family == TCodeFamily::CohesiveSoil) {
+        const long double w = DesignSoilHumidity(
+            code, design_.GetIntParam(param::Zone), design_.GetIntParam(param::TerraType), hsum,
+            design_.GetFloatParam(param::Delta2), design_.GetReliability(),
+            design_.GetIntParam(param::GruntType), design_.GetIntParam(param::ReliefType));
+        rec.Par1 = static_cast<double>(w);
+        SetAllModuli(rec, SoilModulus(code, rec.Par1));
+        const long double snp = TotalApplications(false);
+        SetShear(rec, CohesiveSoilShear(code, rec.Par1, static_cast<double>(snp)));
+        rec.Gamma = UnitWeight(code);
+    } else if (modulusTable) {
+        SetAllModuli(rec, SingleModulus(*modulusTable, code));
+        rec.Gamma = UnitWeight(code);
+    } else if (family == TCodeFamily::Sand) {
+        SetAllModuli(rec, SingleModulus(TModulusTable::Sands, code));
+        const long double snp = TotalApplications(false);
+        SetShear(rec, GranularShear(code, static_cast<double>(snp)));
+        rec.Gamma = UnitWeight(code);
+    } else if (family != TCodeFamily::NonStructural) {
+        const std::int32_t row = extra_.FindByCode(code);
+        kadrix::Check(row >= 0, kadrix::Format("Нет данных для материала с кодом %d", code));
+        rec = extra_.Rec(row);
+    }
+    rec.H = h;
+    rec.Code = code;
+    layers_.AddRec(rec);
 }
 
 }  // namespace durovia

@@ -2,18 +2,40 @@
 // anew from the inputs on each call.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "DataDefs.h"
 #include "Design.h"
+#include "Materials.h"
 
 namespace durovia {
 
-// TCalculator computes the quantities of one design. It keeps nothing between
-// calls and changes nothing but the message list, and that only when a call
-// is asked to report; calculators over the same design may run at once as long
-// as none of them reports. A missing input raises its accessor's message.
+// TCalculator computes the quantities of one design. Apart from its own layer
+// parameter table, rebuilt by every check, it keeps nothing between calls and
+// changes nothing but the message list, and that only when a call is asked to
+// report; calculators over the same design may run at once as long as none of
+// them reports. A missing input raises its accessor's message.
 class TCalculator {
   public:
-    // `design` must outlive the calculator.
-    explicit TCalculator(const TDesign& design) : design_(design) {}
+    // `design` and `extraMaterials` must outlive the calculator; the
+    // calculator only reads them.
+    explicit TCalculator(const TDesign& design,
+                         const TMatArray& extraMaterials = ExtraMaterials())
+        : design_(design), extra_(extraMaterials) {}
+
+    // Fills the layer parameter table from the layer list, one row per layer
+    // with the given thickness (cm). Raises "Не заданы слои дорожной одежды"
+    // when there are no layers; warns when the two top layers are both
+    // concrete and goes on. On an error the table keeps the rows made before
+    // the failing layer.
+    void BuildLayerParameters(const std::vector<double>& thicknesses);
+    // Appends the row of one layer of thickness `h` (cm); `hsum` is the depth
+    // of the top of the last layer (cm), which decides the humidity of a
+    // cohesive soil.
+    void ResolveLayerParameters(std::int32_t code, double h, double hsum);
+    // The table of the last BuildLayerParameters.
+    const TMatArray& LayerParameters() const { return layers_; }
 
     // Stamp diameter of the design wheel for static load D, cm. Reports the
     // load group and D.
@@ -41,7 +63,12 @@ class TCalculator {
     long double UserStampDiameter() const;
 
     const TDesign& design_;
+    const TMatArray& extra_;
+    TMatArray layers_;
 };
+
+inline constexpr const char* kTwoConcreteLayersWarning =
+    "Нельзя задать больше одного слоя бетона в конструкции дорожной одежды!";
 
 inline constexpr const char* kLoadCollectionCaption = "Сбор нагрузки";
 

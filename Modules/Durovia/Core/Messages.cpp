@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include <mutex>
+
 #include "CodePages.h"
 
 namespace durovia {
@@ -11,7 +13,31 @@ std::vector<std::string>& MessageList() {
     return lines;
 }
 
+struct TWarningChannel {
+    std::mutex mutex;
+    TWarningHandler handler;
+};
+
+TWarningChannel& WarningChannel() {
+    static TWarningChannel channel;
+    return channel;
+}
+
 }  // namespace
+
+void SetWarningHandler(TWarningHandler handler) {
+    TWarningChannel& channel = WarningChannel();
+    const std::lock_guard lock(channel.mutex);
+    channel.handler = std::move(handler);
+}
+
+void ShowWarning(const std::string& text) {
+    TWarningChannel& channel = WarningChannel();
+    const std::lock_guard lock(channel.mutex);
+    if (channel.handler) {
+        channel.handler(text);
+    }
+}
 
 void AddMessage(std::string_view text) {
     MessageList().emplace_back(text);

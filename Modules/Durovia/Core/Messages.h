@@ -2,6 +2,7 @@
 // command shows when it ends. One list for the whole program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,13 @@ std::string MessagesImage(const std::vector<std::string>& lines);
 // file, so nothing is written when a line cannot be encoded or the write
 // fails.
 void SaveMessages(const std::string& path, const std::vector<std::string>& lines = Messages());
+
+// A warning that must reach the user while the calculation goes on: the
+// window shows it in a message box, the command-line tool prints it on stderr.
+// Without a handler it is dropped. Handlers are called one at a time, from
+// whichever thread calculates.
+using TWarningHandler = std::function<void(const std::string& text)>;
+void SetWarningHandler(TWarningHandler handler);
+void ShowWarning(const std::string& text);
 
 }  // namespace durovia

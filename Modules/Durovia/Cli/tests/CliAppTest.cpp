@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CadGlb.h"
+#include "Materials.h"
 #include "ProjectFile.h"
 #include "TestUtil.h"
 
@@ -172,6 +173,92 @@ TEST_F(CliAppTest, HelpForTheToolAndTheCommand) {
     EXPECT_EQ(loads.out.find("--decimal-separator"), std::string::npos);
 }
 
+// A small catalogue: two groups, a hidden row and one extra material.
+class CliMaterialsTest : public CliAppTest {
+  protected:
+    void SetUp() override {
+        CliAppTest::SetUp();
+        SetCatalogueDir(dir_.File(""));
+        MaterialTree().Clear();
+        ExtraMaterials().Clear();
+        MaterialTree().AddRec({1, 0, "Цементобетон", 0, 0});
+        MaterialTree().AddRec({2, 0, "&тяжелый", 0, 0});
+        MaterialTree().AddRec({3, 1905, "Btb 2,4", 0, 0});
+        MaterialTree().AddRec({3, 1909, "Btb 0,8", kTreeHidden, 0});
+        SaveModifiedCatalogue();
+        TMatRec rec;
+        rec.Code = 10000;
+        rec.E1 = 300;
+        rec.Gamma = 2000;
+        rec.Type = 3;
+        AddExtraMaterial("Щебень местный", rec);
+    }
+    void TearDown() override {
+        MaterialTree().Clear();
+        ExtraMaterials().Clear();
+        CliAppTest::TearDown();
+    }
+    Result RunIn(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--catalogue", dir_.File("")});
+        return Run(args);
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(CliMaterialsTest, TreeAndExtraMaterials) {
+    const std::string dir = dir_.File("");
+    const Result r = RunIn({"--decimal-separator", ",", "materials"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Кодификатор материалов (" + dir + "/MatTreeRigidConstruction.dbf)\n"
+                     "Цементобетон\n"
+                     "  тяжелый\n"
+                     "    1905  Btb 2,4\n"
+                     "    1909  Btb 0,8  [скрыт]\n"
+                     "10000  Щебень местный\n"
+                     "\n"
+                     "Дополнительные материалы (" + dir + "/ExtraMatRigidConstruction.dbf)\n"
+                     "  10000  Щебень местный\n"
+                     "    тип: щебень неукрепленный; расчет по таблицам кода 3400\n"
+                     "    Gamma=2000,00, E1=300,00, E2=0,00, E3=0,00, M=0,00, Alpha=0,00, "
+                     "R0=0,00, C=0,00000, C_стат=0,00000, Phi=0,00, Phi_стат=0,00\n");
+}
+
+TEST_F(CliMaterialsTest, OneCode) {
+    struct Case {
+        std::string code;
+        int exit;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"1905", 0, "Код 1905: цементобетон\nНаименование: Цементобетон Btb 2,4\n", ""},
+        {"10000", 0,
+         "Код 10000: дополнительный материал\nНаименование: Щебень местный\n"
+         "  10000  Щебень местный\n"
+         "    тип: щебень неукрепленный; расчет по таблицам кода 3400\n"
+         "    Gamma=2000.00, E1=300.00, E2=0.00, E3=0.00, M=0.00, Alpha=0.00, R0=0.00, "
+         "C=0.00000, C_стат=0.00000, Phi=0.00, Phi_стат=0.00\n",
+         ""},
+        {"10001", 1, "Код 10001: дополнительный материал\nНаименование: (нет в кодификаторе)\n",
+         "Нет данных для материала с кодом 10001\n"},
+        {"12x", 1, "", "'12x' is not a valid integer value\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunIn({"--decimal-separator", ".", "materials", "--code", c.code});
+        EXPECT_EQ(r.code, c.exit) << c.code;
+        EXPECT_EQ(r.out, c.out) << c.code;
+        EXPECT_EQ(r.err, c.err) << c.code;
+    }
+}
+
+TEST_F(CliMaterialsTest, UnreadableCatalogueIsAnError) {
+    kadrix::WriteFileAtomically(dir_.File("MatTreeRigidConstruction.dbf"), "garbage");
+    const Result r = RunIn({"materials"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Ошибка загрузки кодификатора материалов\n");
+}
+
 // The built tool itself: its exit codes and streams as a shell sees them.
 TEST(CliBinaryTest, ExitCodesAndStreams) {
     TempDir dir;
@@ -187,6 +274,8 @@ TEST(CliBinaryTest, ExitCodesAndStreams) {
          "Файл \"" + dir.File("нет.rrc") + "\" не найден\n"},
         // Only the start of a usage error is ours; the rest is the parser's.
         {"bogus", 2, "", "Ошибка в командной строке: "},
+        // The codifier shipped beside the tool.
+        {"materials --code 1905", 0, "", ""},
     };
     for (const Case& c : cases) {
         const std::string command = "LC_ALL=C.UTF-8 '" DUROVIA_CLI_PATH "' " + c.args + " >'" +
@@ -194,7 +283,12 @@ TEST(CliBinaryTest, ExitCodesAndStreams) {
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << command;
         EXPECT_EQ(WEXITSTATUS(status), c.code) << command;
-        EXPECT_EQ(kadrix::ReadWholeFile(dir.File("out")), c.out) << command;
+        const std::string out = kadrix::ReadWholeFile(dir.File("out"));
+        if (c.out.empty() && c.code == 0) {
+            EXPECT_NE(out.find("Цементобетон"), std::string::npos) << command;
+        } else {
+            EXPECT_EQ(out, c.out) << command;
+        }
         const std::string err = kadrix::ReadWholeFile(dir.File("err"));
         EXPECT_EQ(c.code == 2 ? err.substr(0, c.err.size()) : err, c.err) << command;
     }

@@ -1,0 +1,195 @@
+#include "Materials.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "CadGlb.h"
+#include "Dbf.h"
+
+namespace durovia {
+
+using kadrix::Format;
+
+namespace {
+
+std::optional<std::string>& CatalogueDirSetting() {
+    static std::optional<std::string> dir;
+    return dir;
+}
+
+constexpr unsigned Cells(std::initializer_list<int> cells) {
+    unsigned mask = 0;
+    for (int cell : cells) {
+        mask |= 1U << cell;
+    }
+    return mask;
+}
+
+std::string CataloguePath(const char* file) { return CatalogueDir() + "/" + file; }
+
+// Reads one catalogue file into `table`; a file that is not there leaves the
+// table empty.
+void LoadTable(kadrix::TArray& table, const char* file, const char* failure) {
+    const std::string path = CataloguePath(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        table.Clear();
+        table.SetModified(false);
+        return;
+    }
+    try {
+        kadrix::LoadFromDbf(table, path);
+    } catch (const kadrix::Exception&) {
+        throw kadrix::Exception(failure);
+    }
+    table.SetModified(false);
+}
+
+void SaveTable(kadrix::TArray& table, const char* file) {
+    kadrix::SaveToDbf(table, CataloguePath(file));
+}
+
+}  // namespace
+
+TTreeArray& MaterialTree() {
+    static TTreeArray tree;
+    return tree;
+}
+
+TMatArray& ExtraMaterials() {
+    static TMatArray extra;
+    return extra;
+}
+
+std::string CatalogueDir() {
+    const auto& dir = CatalogueDirSetting();
+    return dir ? *dir : kadrix::ProgramDir();
+}
+
+void SetCatalogueDir(std::string dir) { CatalogueDirSetting() = std::move(dir); }
+
+void LoadCatalogue() {
+    LoadTable(MaterialTree(), kMaterialTreeFile, "Ошибка загрузки кодификатора материалов");
+    LoadTable(ExtraMaterials(), kExtraMaterialsFile, "Ошибка загрузки дополнительных материалов");
+}
+
+void SaveModifiedCatalogue() {
+    if (MaterialTree().Modified()) {
+        SaveTable(MaterialTree(), kMaterialTreeFile);
+    }
+    if (ExtraMaterials().Modified()) {
+        SaveTable(ExtraMaterials(), kExtraMaterialsFile);
+    }
+    MaterialTree().SetModified(false);
+    ExtraMaterials().SetModified(false);
+}
+
+void AddExtraMaterial(const std::string& name, const TMatRec& rec) {
+    kadrix::Check(rec.Code >= kFirstExtraCode,
+                  "Код дополнительного материала должен быть более 10000");
+    kadrix::Check(ExtraMaterials().FindByCode(rec.Code) < 0,
+                  "Дублирование кода дополнительного материала");
+    // The tree row is made first: a name the file's code page cannot hold is
+    // refused before either table changes.
+    TTreeArray row;
+    row.AddRec({.Level = 1, .Code = rec.Code, .Name = name, .Flags = 0, .Tag = 0});
+    ExtraMaterials().AddRec(rec);
+    MaterialTree().Add(row.RowData(0));
+    SaveTable(ExtraMaterials(), kExtraMaterialsFile);
+    SaveTable(MaterialTree(), kMaterialTreeFile);
+    MaterialTree().SetModified(false);
+    ExtraMaterials().SetModified(false);
+}
+
+std::int32_t NextExtraCode() {
+    std::int32_t code = kFirstExtraCode;
+    while (ExtraMaterials().FindByCode(code) >= 0) {
+        ++code;
+    }
+    return code;
+}
+
+std::string MaterialFullName(const TTreeArray& tree, std::int32_t row) {
+    std::string text;
+    std::int32_t limit = 1000;
+    for (std::int32_t i = row; i >= 0; --i) {
+        const TTreeRec rec = tree.Rec(i);
+        if (rec.Level >= limit) {
+            continue;
+        }
+        if (rec.Name.empty() || rec.Name[0] != '&') {
+            text = rec.Name + " " + text;
+        }
+        limit = rec.Level;
+    }
+    return kadrix::Trim(text);
+}
+
+std::string MaterialPropertiesText(const TMatRec& r) {
+    switch (CodeFamily(r.Code)) {
+        case TCodeFamily::Asphalt:
+            return Format("Gamma=%.2f, E1=%.2f, E2=%.2f, E3=%.2f, M=%.2f, Alpha=%.2f, R0=%.2f",
+                          r.Gamma, r.E1, r.E2, r.E3, r.M, r.Alpha, r.R0);
+        case TCodeFamily::Concrete:
+            return Format("Gamma=%.2f, E1=%.2f, E2=%.2f, R0=%.2f", r.Gamma, r.E1, r.E2, r.R0);
+        case TCodeFamily::GranularSoil:
+            return Format("E=%.2f, C=%.5f, C_стат=%.5f, Phi=%.2f, Phi_стат=%.2f", r.E1, r.Cn,
+                          r.CnSt, r.Phi, r.PhiSt);
+        case TCodeFamily::CohesiveSoil:
+            return Format("W=%.3f, E=%.2f, C=%.5f, C_стат=%.5f, Phi=%.2f, Phi_стат=%.2f", r.Par1,
+                          r.E1, r.Cn, r.CnSt, r.Phi, r.PhiSt);
+        case TCodeFamily::SingleModulus:
+            return Format("Gamma=%.2f, E=%.2f", r.Gamma, r.E1);
+        case TCodeFamily::Sand:
+            return Format("Gamma=%.2f, E=%.2f, C=%.5f, C_стат=%.5f, Phi=%.2f, Phi_стат=%.2f",
+                          r.Gamma, r.E1, r.Cn, r.CnSt, r.Phi, r.PhiSt);
+        case TCodeFamily::NonStructural:
+            return {};
+        case TCodeFamily::Extra:
+            break;
+    }
+    return Format(
+        "Gamma=%.2f, E1=%.2f, E2=%.2f, E3=%.2f, M=%.2f, Alpha=%.2f, R0=%.2f, C=%.5f, "
+        "C_стат=%.5f, Phi=%.2f, Phi_стат=%.2f",
+        r.Gamma, r.E1, r.E2, r.E3, r.M, r.Alpha, r.R0, r.Cn, r.CnSt, r.Phi, r.PhiSt);
+}
+
+std::array<std::string, 12> MaterialCells(const TMatRec& r) {
+    const std::array<std::string, 12> all = {
+        Format("%.0f", r.E1),    Format("%.0f", r.E2),    Format("%.0f", r.E3),
+        Format("%.2f", r.R0),    Format("%.2f", r.Phi),   Format("%.2f", r.PhiSt),
+        Format("%.5f", r.Cn),    Format("%.5f", r.CnSt),  Format("%.0f", r.Gamma),
+        Format("%.2f", r.M),     Format("%.2f", r.Alpha), Format("%.3f", r.Par1),
+    };
+    // The cells each family fills, one bit per cell; the others read "-".
+    unsigned filled = 0;
+    switch (CodeFamily(r.Code)) {
+        case TCodeFamily::Asphalt:
+        case TCodeFamily::Concrete:
+            filled = Cells({0, 1, 2, 3, 8, 9, 10});
+            break;
+        case TCodeFamily::GranularSoil:
+            filled = Cells({0, 4, 5, 6, 7});
+            break;
+        case TCodeFamily::CohesiveSoil:
+            filled = Cells({0, 4, 5, 6, 7, 11});
+            break;
+        case TCodeFamily::SingleModulus:
+            filled = Cells({0, 8});
+            break;
+        case TCodeFamily::Sand:
+            filled = Cells({0, 4, 5, 6, 7, 8});
+            break;
+        case TCodeFamily::NonStructural:
+            break;
+        case TCodeFamily::Extra:
+            return all;
+    }
+    std::array<std::string, 12> cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = (filled >> i) & 1U ? all[i] : "-";
+    }
+    return cells;
+}
+
+}  // namespace durovia
