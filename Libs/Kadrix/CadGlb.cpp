@@ -114,10 +114,64 @@ std::int32_t StrToInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// The common case of a plain decimal, [sign] digits [separator digits] with
+// at most 19 digits and 27 decimals, converted without building a copy. Both
+// the digits and the power of ten are exact in extended precision, so their
+// quotient is the correctly rounded value the general conversion gives too.
+bool TryPlainDecimal(std::string_view text, char separator1, char separator2,
+                     long double& value) {
+    static constexpr auto kPowers = [] {
+        std::array<long double, 28> powers{};
+        long double p = 1;
+        for (long double& power : powers) {
+            power = p;
+            p *= 10;
+        }
+        return powers;
+    }();
+    std::size_t pos = 0;
+    const bool negative = pos < text.size() && text[pos] == '-';
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        ++pos;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool separatorSeen = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (IsDigit(c)) {
+            if (++digits > 19) {
+                return false;
+            }
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            decimals += separatorSeen ? 1 : 0;
+        } else if ((c == separator1 || c == separator2) && !separatorSeen) {
+            separatorSeen = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || decimals >= static_cast<int>(kPowers.size())) {
+        return false;
+    }
+    const long double magnitude =
+        static_cast<long double>(mantissa) / kPowers[std::size_t(decimals)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 long double StrToFloat(std::string_view text) {
     // [sign] digits [separator digits] [E [sign] digits], at least one digit
     // in the mantissa; converted with "." in place of the user's separator.
     const char separator = DecimalSeparator();
+    if (long double plain = 0; TryPlainDecimal(text, separator, separator, plain)) {
+        return plain;
+    }
     std::string ascii;
     ascii.reserve(text.size());
     std::size_t pos = 0;
@@ -172,6 +226,9 @@ long double StrToFloat(std::string_view text) {
 
 long double StrToFloatAny(std::string_view text) {
     const char separator = DecimalSeparator();
+    if (long double plain = 0; TryPlainDecimal(text.substr(0, text.find(' ')), '.', ',', plain)) {
+        return plain;
+    }
     std::string copy;
     copy.reserve(text.size());
     for (char c : text) {
@@ -612,17 +669,6 @@ void TArray::EndUpdate() {
             OnChange(*this);
         }
     }
-}
-
-int TArray::CompareKeys(long double a, long double b) {
-    const long double diff = a - b;
-    if (diff > kKeyTolerance) {
-        return 1;
-    }
-    if (diff < -kKeyTolerance) {
-        return -1;
-    }
-    return 0;
 }
 
 long double TArray::KeyOf(const void* record) const {
@@ -1160,6 +1206,70 @@ double TPosArray::GetY(double x) const {
     const TPos b = GetPoint(i);
     const long double y = static_cast<long double>(a.Y) +
                           (static_cast<long double>(x) - a.X) * (static_cast<long double>(b.Y) - a.Y) /
+                              (static_cast<long double>(b.X) - a.X);
+    return static_cast<double>(y);
+}
+
+double SortedCurveY(const TPos* nodes, std::size_t count, double x) {
+    constexpr std::size_t kMaxNodes = 32;
+    if (count > kMaxNodes) {
+        TPosArray curve;
+        curve.SetSorted(true);
+        for (std::size_t i = 0; i < count; ++i) {
+            curve.AddPoint(nodes[i]);
+        }
+        return curve.GetY(x);
+    }
+    // The first node whose key is not below `key` − tolerance, and whether
+    // it equals `key` within the tolerance: what Find reports.
+    TPos sorted[kMaxNodes];
+    std::size_t n = 0;
+    const auto lowerBound = [&](long double key, bool& found) {
+        std::size_t i = 0;
+        while (i < n && TArray::CompareKeys(key, sorted[i].X) > 0) {
+            ++i;
+        }
+        found = i < n && TArray::CompareKeys(key, sorted[i].X) == 0;
+        return i;
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        // Most tables list their nodes ascending and well apart: such a node
+        // goes to the end, as the search below would put it.
+        if (n == 0 || TArray::CompareKeys(nodes[k].X, sorted[n - 1].X) > 0) {
+            sorted[n++] = nodes[k];
+            continue;
+        }
+        bool found = false;
+        const std::size_t i = lowerBound(nodes[k].X, found);
+        if (found) {
+            sorted[i] = nodes[k];
+            continue;
+        }
+        for (std::size_t j = n; j > i; --j) {
+            sorted[j] = sorted[j - 1];
+        }
+        sorted[i] = nodes[k];
+        ++n;
+    }
+    if (n == 0) {
+        return 0;
+    }
+    bool found = false;
+    const std::size_t i = lowerBound(x, found);
+    if (found) {
+        return sorted[i].Y;
+    }
+    if (i == 0) {
+        return sorted[0].Y;
+    }
+    if (i == n) {
+        return sorted[n - 1].Y;
+    }
+    const TPos a = sorted[i - 1];
+    const TPos b = sorted[i];
+    const long double y = static_cast<long double>(a.Y) +
+                          (static_cast<long double>(x) - a.X) *
+                              (static_cast<long double>(b.Y) - a.Y) /
                               (static_cast<long double>(b.X) - a.X);
     return static_cast<double>(y);
 }

@@ -60,6 +60,13 @@ public:
 
 // Raises ECadError carrying `message` unless `condition` holds.
 void Check(bool condition, const std::string& message);
+// The same for a fixed text: the message is only made when the check fails,
+// so a check in a hot loop costs a comparison.
+inline void Check(bool condition, const char* message) {
+    if (!condition) {
+        throw ECadError(message);
+    }
+}
 
 // Raises EAssertionFailed naming the place unless `condition` holds.
 void AssertImpl(bool condition, const char* what, const char* file, int line);
@@ -222,7 +229,10 @@ public:
     std::function<void(TArray& sender)> OnChange;
 
     // Compares two keys with the tolerance: −1, 0 or 1.
-    static int CompareKeys(long double a, long double b);
+    static int CompareKeys(long double a, long double b) {
+        const long double diff = a - b;
+        return diff > kKeyTolerance ? 1 : diff < -kKeyTolerance ? -1 : 0;
+    }
 
 protected:
     // Brackets one logical change made of several operations.
@@ -319,5 +329,12 @@ public:
     // tolerance, tolerates two nodes with one X, and raises on no data.
     double GetYEx(double x) const;
 };
+
+// The GetY at x of a sorted TPosArray to which `nodes` were added in order
+// (a node within the key tolerance of an earlier one replaces it), without
+// building the array: the tables read their curves this way many thousand
+// times per construction search. Falls back on a real TPosArray beyond 32
+// nodes.
+double SortedCurveY(const TPos* nodes, std::size_t count, double x);
 
 }  // namespace kadrix

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -507,6 +510,70 @@ TEST(Vectors, DoubleArrayAsAVector) {
     EXPECT_EQ(v[0], 0.0);
     EXPECT_EQ(v[1], 2.5);
     EXPECT_EQ(v[2], 0.0);
+}
+
+// The tables read their curves without building a TPosArray; the result must
+// be the array's to the last bit, near-duplicate nodes and ends included.
+TEST(SortedCurveTest, ReadsExactlyWhatTheSortedArrayReads) {
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> coordinate(-5, 5);
+    std::uniform_int_distribution<int> nodeCount(0, 12);
+    std::uniform_int_distribution<int> coin(0, 3);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<TPos> nodes(std::size_t(nodeCount(random)));
+        for (TPos& node : nodes) {
+            // Snap some nodes to a coarse grid and nudge others within the
+            // tolerance of it, so that replacements and exact hits happen.
+            node.X = coin(random) == 0 ? std::round(coordinate(random)) : coordinate(random);
+            if (coin(random) == 0) {
+                node.X = std::round(node.X) + 0.0009 * (coin(random) - 1.5);
+            }
+            node.Y = coordinate(random);
+        }
+        TPosArray curve;
+        curve.SetSorted(true);
+        for (const TPos& node : nodes) {
+            curve.AddPoint(node);
+        }
+        for (int probe = 0; probe < 20; ++probe) {
+            double x = coordinate(random) * 1.2;
+            if (coin(random) == 0 && !nodes.empty()) {
+                x = nodes[std::size_t(probe) % nodes.size()].X + 0.001 * (coin(random) - 1.5);
+            }
+            const double expected = curve.GetY(x);
+            const double actual = SortedCurveY(nodes.data(), nodes.size(), x);
+            ASSERT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0)
+                << "round " << round << ", x = " << x;
+        }
+    }
+}
+
+// Plain decimals take a shortcut; it must give the correctly rounded value
+// the general conversion gives, for every length up to the shortcut's limits.
+TEST(StrToFloatTest, PlainDecimalsConvertExactlyAsTheGeneralRule) {
+    const SeparatorGuard comma(',');
+    std::mt19937_64 random(1215);
+    for (int round = 0; round < 20000; ++round) {
+        const int digits = 1 + int(random() % 22);
+        std::string number;
+        for (int d = 0; d < digits; ++d) {
+            number += char('0' + random() % 10);
+        }
+        const std::size_t point = random() % (number.size() + 1);
+        std::string withPoint = number;
+        withPoint.insert(point, ".");
+        if (random() % 3 == 0) {
+            withPoint.insert(0, "-");
+        }
+        long double expected = 0;
+        std::from_chars(withPoint.data(), withPoint.data() + withPoint.size(), expected);
+        std::string withComma = withPoint;
+        withComma[withComma.find('.')] = ',';
+        const long double a = StrToFloat(withComma);
+        const long double b = StrToFloatAny(withPoint + " см");
+        ASSERT_EQ(std::memcmp(&a, &expected, 10), 0) << withComma;
+        ASSERT_EQ(std::memcmp(&b, &expected, 10), 0) << withPoint;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "CliApp.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +13,16 @@
 #include <string>
 
 #include "CadGlb.h"
+#include "CodePages.h"
 #include "Calculator.h"
 #include "DataDefs.h"
 #include "Design.h"
 #include "Materials.h"
 #include "Messages.h"
 #include "ProjectFile.h"
+#include "RaroDudErider.h"
+#include "Selection.h"
+#include "VariantCheck.h"
 
 namespace durovia {
 
@@ -55,6 +64,72 @@ int TCliApp::Run(int argc, const char* const* argv) {
     loads->add_option("-o,--output", output, "сохранить отчет в файл (Windows-1251, строки CR LF)")
         ->type_name("FILE");
 
+    CLI::App* check = app.add_subcommand(
+        "check", "Одна проверка конструкции при максимальных толщинах слоев (меню \"Расчет\")");
+    std::string checkProject;
+    std::string checkName;
+    std::string checkOutput;
+    check->add_option("PROJECT", checkProject, "файл проекта (.rrc)")->required()->type_name("");
+    check->add_option("CHECK", checkName,
+                      "deflect - по упругому прогибу, shear - по сдвигу, bending - монолитных "
+                      "слоев на растяжение при изгибе, static - на статическую нагрузку, frost - "
+                      "на морозоустойчивость, drainage - дренирования")
+        ->required()
+        ->type_name("")
+        ->check(CLI::IsMember({"deflect", "shear", "bending", "static", "frost", "drainage"}));
+    check->add_option("-o,--output", checkOutput,
+                      "сохранить отчет в файл (Windows-1251, строки CR LF)")
+        ->type_name("FILE");
+
+    CLI::App* report = app.add_subcommand(
+        "report", "Полный отчет о расчете конструкции при максимальных толщинах слоев");
+    std::string reportProject;
+    std::string reportOutput;
+    int reportOptions = kNewCalcOptions;
+    report->add_option("PROJECT", reportProject, "файл проекта (.rrc)")->required()->type_name("");
+    report->add_option("--options", reportOptions,
+                       "набор проверок: сумма 1 - плита, 2 - сдвиг, 4 - растяжение при изгибе, "
+                       "8 - морозоустойчивость, 16 - дренаж, 32 - статическая нагрузка "
+                       "(по умолчанию 27)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 63));
+    report->add_option("-o,--output", reportOutput,
+                       "сохранить отчет в файл (Windows-1251, строки CR LF)")
+        ->type_name("FILE");
+
+    CLI::App* select = app.add_subcommand(
+        "select", "Подбор конструкции: все сочетания толщин слоев, от дешевых к дорогим");
+    TSelectArgs selectArgs;
+    select->add_option("PROJECT", selectArgs.Project, "файл проекта (.rrc)")
+        ->required()
+        ->type_name("");
+    select->add_option("--options", selectArgs.Options,
+                       "набор проверок, как у report (по умолчанию 27)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 63));
+    select->add_option("--jobs", selectArgs.Jobs,
+                       "число потоков расчета (по умолчанию - число ядер)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 256));
+    select->add_option("--max-combinations", selectArgs.MaxCombinations,
+                       "наибольшее допустимое число сочетаний толщин (по умолчанию 10000)")
+        ->type_name("N")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}));
+    auto* json = select->add_flag("--json", selectArgs.Json,
+                                  "вывести варианты в JSON: число, затем для каждого варианта "
+                                  "место, стоимость, ключ стоимости и толщины");
+    select->add_option("--report", selectArgs.Report,
+                       "полный отчет о расчете K-го варианта списка (как \"Отчет...\")")
+        ->type_name("K")
+        ->check(CLI::PositiveNumber)
+        ->excludes(json);
+    select->add_option("--drawing", selectArgs.Drawing,
+                       "записать чертеж конструкции K-го варианта списка в файл DXF")
+        ->type_name("K FILE.dxf")
+        ->expected(2)
+        ->excludes(json)
+        ->excludes("--report");
+
     CLI::App* materials = app.add_subcommand(
         "materials", "Кодификатор материалов: дерево материалов и дополнительные материалы");
     std::string code;
@@ -81,10 +156,30 @@ int TCliApp::Run(int argc, const char* const* argv) {
     if (loads->parsed()) {
         return RunLoads(project, output);
     }
+    if (check->parsed()) {
+        return RunCheck(checkProject, checkName, checkOutput);
+    }
+    if (report->parsed()) {
+        return RunReport(reportProject, reportOptions, reportOutput);
+    }
+    if (select->parsed()) {
+        return RunSelect(selectArgs);
+    }
     if (materials->parsed()) {
         return RunMaterials(code);
     }
     return kExitUsage;
+}
+
+void TCliApp::ShowMessages(const char* caption, const std::string& output) {
+    if (!output.empty()) {
+        SaveMessages(output);
+    }
+    err_ << caption << std::endl;
+    for (const std::string& line : Messages()) {
+        out_ << line << '\n';
+    }
+    out_.flush();
 }
 
 int TCliApp::RunLoads(const std::string& project, const std::string& output) {
@@ -92,17 +187,250 @@ int TCliApp::RunLoads(const std::string& project, const std::string& output) {
         TDesign design;
         OpenProject(design, project);
         CalcLoadings(design);
-        if (!output.empty()) {
-            SaveMessages(output);
+        ShowMessages(kLoadCollectionCaption, output);
+        return kExitOk;
+    } catch (const kadrix::EAbort&) {
+        return kExitError;
+    } catch (const std::exception& e) {
+        err_ << e.what() << std::endl;
+        return kExitError;
+    }
+}
+
+int TCliApp::RunCheck(const std::string& project, const std::string& check,
+                      const std::string& output) {
+    static const std::pair<const char*, TCheckCommand> kCommands[] = {
+        {"deflect", TCheckCommand::Deflect}, {"shear", TCheckCommand::Shear},
+        {"bending", TCheckCommand::Bending}, {"static", TCheckCommand::Static},
+        {"frost", TCheckCommand::Frost},     {"drainage", TCheckCommand::Drainage},
+    };
+    TCheckCommand command = TCheckCommand::Deflect;
+    for (const auto& [name, value] : kCommands) {
+        if (check == name) {
+            command = value;
         }
-        err_ << kLoadCollectionCaption << std::endl;
-        for (const std::string& line : Messages()) {
-            out_ << line << '\n';
+    }
+    try {
+        LoadCatalogue();
+        TDesign design;
+        OpenProject(design, project);
+        const bool passed = RunCheckCommand(design, command);
+        ShowMessages(CheckCommandCaption(command), output);
+        return passed ? kExitOk : kExitFailed;
+    } catch (const kadrix::EAbort&) {
+        return kExitError;
+    } catch (const std::exception& e) {
+        err_ << e.what() << std::endl;
+        return kExitError;
+    }
+}
+
+int TCliApp::RunReport(const std::string& project, int options, const std::string& output) {
+    try {
+        LoadCatalogue();
+        TDesign design;
+        OpenProject(design, project);
+        design.SetCalcOptions(options);
+        const bool passed = RunVariantReport(design);
+        ShowMessages(kVariantReportCaption, output);
+        return passed ? kExitOk : kExitFailed;
+    } catch (const kadrix::EAbort&) {
+        return kExitError;
+    } catch (const std::exception& e) {
+        err_ << e.what() << std::endl;
+        return kExitError;
+    }
+}
+
+namespace {
+
+// Ctrl+C during a selection asks it to stop, as "Стоп" does in the window.
+std::atomic<bool> stopRequested{false};
+
+extern "C" void OnInterrupt(int) { stopRequested = true; }
+
+// The selection's progress on the terminal: one line redrawn in place on
+// stderr while it is a terminal; Ctrl+C is taken either way.
+class TTerminalProgress : public TProgressSink {
+  public:
+    explicit TTerminalProgress(std::ostream& err) : err_(err), tty_(::isatty(2) != 0) {
+        stopRequested = false;
+        previous_ = std::signal(SIGINT, OnInterrupt);
+    }
+    ~TTerminalProgress() override {
+        std::signal(SIGINT, previous_);
+        SetProgressSink(nullptr);
+    }
+    TTerminalProgress(const TTerminalProgress&) = delete;
+    TTerminalProgress& operator=(const TTerminalProgress&) = delete;
+
+    void Open(const std::string& title, std::int64_t) override {
+        title_ = title;
+        Draw(0, "0%", "0 сек.");
+    }
+    void Update(std::int64_t position, std::int64_t total, const std::string& percent,
+                const std::string& elapsed) override {
+        Draw(total > 0 ? static_cast<int>(position * kWidth / total) : 0, percent, elapsed);
+    }
+    bool StopRequested() override { return stopRequested; }
+    void Close() override {
+        if (tty_) {
+            err_ << "\r\033[K" << std::flush;
+        }
+    }
+
+  private:
+    static constexpr int kWidth = 30;
+
+    void Draw(int filled, const std::string& percent, const std::string& elapsed) {
+        if (!tty_) {
+            return;
+        }
+        err_ << "\r\033[K" << title_ << " [" << std::string(std::size_t(filled), '#')
+             << std::string(std::size_t(kWidth - filled), '.') << "] " << percent << "  "
+             << elapsed << std::flush;
+    }
+
+    std::ostream& err_;
+    bool tty_;
+    std::string title_;
+    void (*previous_)(int) = nullptr;
+};
+
+// Right-aligns the cells of each column to its widest cell.
+std::string FormatTable(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], kadrix::Utf8Length(row[c]));
+        }
+    }
+    std::string text;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) {
+                text += "  ";
+            }
+            text += std::string(widths[c] - kadrix::Utf8Length(row[c]), ' ') + row[c];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The cost of a variant as the index sorts it before any move for equal
+// costs: the thicknesses by the prices above 0.
+long double VariantCost(const TDesign& design, const std::vector<double>& thicknesses) {
+    long double cost = 0;
+    for (std::size_t i = 0; i < thicknesses.size(); ++i) {
+        const long double price = design.ReadLayerRow(static_cast<int>(i)).Price;
+        if (price > 0) {
+            cost += static_cast<long double>(thicknesses[i]) * static_cast<double>(price);
+        }
+    }
+    return cost;
+}
+
+}  // namespace
+
+void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header = {"Стоимость"};
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        header.push_back(kadrix::Format("Слой %d - %s", i + 1, design.LayerRow(i).Name));
+    }
+    rows.push_back(header);
+    for (std::int32_t j = 0; j < variants.Count(); ++j) {
+        std::vector<std::string> row = {
+            kadrix::FloatToStrFixed(variants.Index.GetRec(j).Key, 0, 15)};
+        for (double h : variants.GetVariantThicknesses(j)) {
+            row.push_back(kadrix::FloatToStrGeneral(h, 15));
+        }
+        rows.push_back(row);
+    }
+    out_ << FormatTable(rows) << kadrix::Format("Всего %d вариантов", variants.Count()) << '\n';
+}
+
+void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& variants,
+                                std::int64_t combinations) {
+    nlohmann::ordered_json doc;
+    doc["combinations"] = combinations;
+    doc["count"] = variants.Count();
+    nlohmann::ordered_json layers = nlohmann::ordered_json::array();
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        layers.push_back(design.LayerRow(i).Name);
+    }
+    doc["layers"] = layers;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::int32_t j = 0; j < variants.Count(); ++j) {
+        const std::vector<double> thicknesses = variants.GetVariantThicknesses(j);
+        nlohmann::ordered_json item;
+        item["position"] = j + 1;
+        item["cost"] = static_cast<double>(VariantCost(design, thicknesses));
+        item["key"] = variants.Index.GetRec(j).Key;
+        item["thicknesses"] = thicknesses;
+        list.push_back(item);
+    }
+    doc["variants"] = list;
+    out_ << doc.dump(2) << '\n';
+}
+
+int TCliApp::RunSelect(const TSelectArgs& args) {
+    try {
+        LoadCatalogue();
+        TDesign design;
+        OpenProject(design, args.Project);
+        design.SetCalcOptions(args.Options);
+        TTerminalProgress progress(err_);
+        SetProgressSink(&progress);
+        TSelectionSettings settings;
+        settings.Jobs = args.Jobs;
+        settings.MaxCombinations = args.MaxCombinations;
+        const TSelectionResult result = SelectConstructions(design, settings);
+        switch (result.Outcome) {
+            case TSelectionOutcome::InvalidRanges:
+                ShowMessages(kRangeMessagesCaption, "");
+                return kExitError;
+            case TSelectionOutcome::TooMany:
+                err_ << result.Message << std::endl;
+                return kExitError;
+            case TSelectionOutcome::NoneFound:
+                err_ << kNoVariantMessage << std::endl;
+                ShowMessages(kMaxThicknessCaption, "");
+                return kExitFailed;
+            case TSelectionOutcome::Found:
+                break;
+        }
+        const TVariantList& variants = *result.Variants;
+        const auto listed = [&](int position) {
+            kadrix::Check(position >= 1 && position <= variants.Count(),
+                          kadrix::Format("Нет варианта с номером %d: всего %d вариантов",
+                                         position, variants.Count()));
+            return variants.GetVariantThicknesses(position - 1);
+        };
+        if (!args.Drawing.empty()) {
+            const int position = kadrix::StrToInt(args.Drawing[0]);
+            kadrix::TDrawing drawing;
+            BuildConstructionDrawing(design, listed(position), position, drawing);
+            drawing.SaveToDxf(args.Drawing[1]);
+            err_ << kadrix::Format("Чертеж варианта %d записан в файл %s", position,
+                                   args.Drawing[1])
+                 << std::endl;
+        } else if (args.Report > 0) {
+            const std::vector<double> thicknesses = listed(args.Report);
+            ClearMessages();
+            TCalculator(design).VariantCheck(thicknesses, true);
+            ShowMessages(kVariantReportCaption, "");
+        } else if (args.Json) {
+            PrintVariantsJson(design, variants, result.Combinations);
+        } else {
+            PrintVariants(design, variants);
         }
         out_.flush();
         return kExitOk;
     } catch (const kadrix::EAbort&) {
-        return kExitError;
+        return kExitStopped;
     } catch (const std::exception& e) {
         err_ << e.what() << std::endl;
         return kExitError;

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace durovia {
 
 struct TMatRec;
+class TDesign;
+class TVariantList;
 
 // TCliApp runs one command of the "Расчет" menu over a project file without a
 // display: the report goes to `out` (UTF-8, one report line per output line),
@@ -15,12 +18,29 @@ struct TMatRec;
 //
 //   durovia-cli [--decimal-separator SEP] [--catalogue DIR] COMMAND ...
 //     loads PROJECT.rrc [--output FILE]
+//     check PROJECT.rrc deflect|shear|bending|static|frost|drainage [--output FILE]
+//     report PROJECT.rrc [--options N] [--output FILE]
+//     select PROJECT.rrc [--options N] [--jobs N] [--max-combinations N]
+//            [--json | --report K | --drawing K FILE.dxf]
 //     materials [--code N]
 class TCliApp {
   public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitError = 1;  // the design, a file or the method refused
     static constexpr int kExitUsage = 2;  // the command line itself is wrong
+    static constexpr int kExitFailed = 3;  // the check ran and the design fails it
+    static constexpr int kExitStopped = 130;  // the user stopped the run (Ctrl+C)
+
+    // What the select command was asked for.
+    struct TSelectArgs {
+        std::string Project;
+        int Options = 27;
+        int Jobs = 0;
+        std::int64_t MaxCombinations = 10000;
+        bool Json = false;
+        int Report = 0;  // listed position, 1-based; 0: none
+        std::vector<std::string> Drawing;  // listed position and the DXF file
+    };
 
     // Both streams must outlive the application.
     TCliApp(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -31,6 +51,16 @@ class TCliApp {
 
   private:
     int RunLoads(const std::string& project, const std::string& output);
+    int RunCheck(const std::string& project, const std::string& check,
+                 const std::string& output);
+    int RunReport(const std::string& project, int options, const std::string& output);
+    // Prints the message list on out_ and the caption on err_, saving the list
+    // first when `output` names a file.
+    void ShowMessages(const char* caption, const std::string& output);
+    int RunSelect(const TSelectArgs& args);
+    void PrintVariants(const TDesign& design, const TVariantList& variants);
+    void PrintVariantsJson(const TDesign& design, const TVariantList& variants,
+                           std::int64_t combinations);
     int RunMaterials(const std::string& code);
     void PrintMaterialTree();
     void PrintExtraMaterial(const TMatRec& rec);

@@ -25,10 +25,10 @@ constexpr long double kStaticStampFactor = 1.14L;
 constexpr long double kTrafficShare = 0.7L;
 
 void CheckServiceYear(int t, int tsl) {
-    kadrix::Check(t >= 1 && t <= tsl,
-                  kadrix::Format("Год, на который задана интенсивность должен быть в пределах "
-                                 "от 1 до %d",
-                                 tsl));
+    if (t < 1 || t > tsl) {
+        throw kadrix::ECadError(kadrix::Format(
+            "Год, на который задана интенсивность должен быть в пределах от 1 до %d", tsl));
+    }
 }
 
 // A growth factor of 0 or below has no meaning and would divide by zero.
@@ -303,12 +303,113 @@ void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsu
         rec.Gamma = UnitWeight(code);
     } else if (family != TCodeFamily::NonStructural) {
         const std::int32_t row = extra_.FindByCode(code);
-        kadrix::Check(row >= 0, kadrix::Format("Нет данных для материала с кодом %d", code));
+        if (row < 0) {
+            throw kadrix::ECadError(kadrix::Format("Нет данных для материала с кодом %d", code));
+        }
         rec = extra_.Rec(row);
     }
     rec.H = h;
     rec.Code = code;
     layers_.AddRec(rec);
+}
+
+}  // namespace durovia
+
+// ---------------------------------------------------------------------------
+// Equivalent moduli
+
+namespace durovia {
+
+// The stamp of the shear and base folds: a fixed 50 cm whatever the load.
+constexpr long double kFixedFoldDiameter = 50;
+
+struct TCalculator::TFold {
+    double TMatRec::*Modulus;
+    long double Diameter;
+    bool StopAtConcrete;
+    const char* StartLine;
+    const char* StepLine;
+    const char* EndLine;  // nullptr: none
+};
+
+long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
+    const std::int32_t n = layers_.RowCount();
+    KADRIX_ASSERT(n > 0);
+    long double e = layers_.Rec(n - 1).*fold.Modulus;
+    if (report) {
+        AddMessageFmt(fold.StartLine, n, e);
+    }
+    for (std::int32_t i = n - 2; i >= top; --i) {
+        const TMatRec row = layers_.Rec(i);
+        if (IsNonStructuralCode(row.Code)) {
+            continue;
+        }
+        if (fold.StopAtConcrete && IsConcreteCode(row.Code)) {
+            break;
+        }
+        // A layer without thickness or stiffness would divide by zero in the
+        // two-layer formula; name the layer instead.
+        if (!(row.H > 0)) {
+            throw kadrix::ECadError(kadrix::Format("Невозможно вычислить эквивалентный модуль: "
+                                                   "толщина слоя %d должна быть больше нуля",
+                                                   i + 1));
+        }
+        if (!(row.*fold.Modulus > 0)) {
+            throw kadrix::ECadError(kadrix::Format("Невозможно вычислить эквивалентный модуль: "
+                                                   "модуль упругости слоя %d должен быть больше "
+                                                   "нуля",
+                                                   i + 1));
+        }
+        if (!(e > 0)) {
+            throw kadrix::ECadError(kadrix::Format("Невозможно вычислить эквивалентный модуль: "
+                                                   "модуль упругости под слоем %d должен быть "
+                                                   "больше нуля",
+                                                   i + 1));
+        }
+        e = EquivalentModulus(row.*fold.Modulus, e, row.H, fold.Diameter);
+        if (report) {
+            AddMessageFmt(fold.StepLine, i + 1, n, e);
+        }
+    }
+    if (report && fold.EndLine != nullptr) {
+        AddMessageFmt(fold.EndLine, e);
+    }
+    return e;
+}
+
+namespace {
+constexpr const char* kTotalStart = "E%d = %0.2f Мпа";
+constexpr const char* kTotalStep = "E%d-%d = %0.2f МПа";
+constexpr const char* kTotalEnd = "Общий расчетный модуль упругости - %0.2f МПа";
+constexpr const char* kLowerStart = "E%d = %0.2f";
+constexpr const char* kLowerStep = "E%d-%d = %0.2f";
+}  // namespace
+
+long double TCalculator::SurfaceModulus(bool report) const {
+    const long double d = DesignStampDiameter(false);
+    return Fold({&TMatRec::E1, d, false, kTotalStart, kTotalStep, kTotalEnd}, 0, report);
+}
+
+long double TCalculator::BaseModulus(bool report) const {
+    return Fold({&TMatRec::E1, kFixedFoldDiameter, true, kTotalStart, kTotalStep, kTotalEnd}, 0,
+                report);
+}
+
+long double TCalculator::LowerBendingModulus(int top, bool report) const {
+    const long double d = DesignStampDiameter(false);
+    return Fold({&TMatRec::E3, d, false, kLowerStart, kLowerStep,
+                 "Общий модуль упругости нижних слоев - %0.2f МПа"},
+                top, report);
+}
+
+long double TCalculator::LowerShearModulus(int top, bool report) const {
+    return Fold({&TMatRec::E2, kFixedFoldDiameter, false, kLowerStart, kLowerStep, nullptr}, top,
+                report);
+}
+
+long double TCalculator::LowerStaticModulus(int top, bool report) const {
+    const long double d = DynamicStampDiameter();
+    return Fold({&TMatRec::E2st, d, false, kLowerStart, kLowerStep, nullptr}, top, report);
 }
 
 }  // namespace durovia

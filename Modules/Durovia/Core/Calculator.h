@@ -11,6 +11,10 @@
 
 namespace durovia {
 
+// The set of moduli, friction and cohesion a shear check reads: under the
+// moving design load, or under the static load.
+enum class TShearVariant { Moving, Static };
+
 // TCalculator computes the quantities of one design. Apart from its own layer
 // parameter table, rebuilt by every check, it keeps nothing between calls and
 // changes nothing but the message list, and that only when a call is asked to
@@ -37,6 +41,66 @@ class TCalculator {
     // The table of the last BuildLayerParameters.
     const TMatArray& LayerParameters() const { return layers_; }
 
+    // --- Equivalent moduli of the layer parameter table (Calculator.cpp).
+    // Each folds the table from the subgrade up with EquivalentModulus and,
+    // with `report`, writes its start, step and end lines.
+
+    // E1 onto the surface, D = the design stamp diameter.
+    long double SurfaceModulus(bool report) const;
+    // E1 onto the base of the slab, D = 50 cm, stopping at the first concrete
+    // row met from below.
+    long double BaseModulus(bool report) const;
+    // E3 onto the top of row `top`, D = the design stamp diameter.
+    long double LowerBendingModulus(int top, bool report) const;
+    // E2 onto the top of row `top`, D = 50 cm.
+    long double LowerShearModulus(int top, bool report) const;
+    // E2ST onto the top of row `top`, D = the dynamic stamp diameter.
+    long double LowerStaticModulus(int top, bool report) const;
+
+    // --- The checks. Each rebuilds the layer parameter table from the
+    // thickness vector (one thickness in cm per layer, slab first), returns
+    // whether the construction passes and, with `report`, explains itself in
+    // the message list.
+
+    // The concrete slab in tensile bending (SlabCheck.cpp).
+    bool SlabCheck(const std::vector<double>& thicknesses, bool report);
+    // Bending stress in the slab of the current table, MPa.
+    long double SlabBendingStress(bool report) const;
+
+    // Shear of the granular layers and the subgrade under the moving and the
+    // static load (ShearCheck.cpp).
+    bool ShearCheck(const std::vector<double>& thicknesses, bool report);
+    bool StaticShearCheck(const std::vector<double>& thicknesses, bool report);
+    long double LowerLayersModulus(int i, TShearVariant variant, bool report) const;
+    long double UnitShearStress(int i, TShearVariant variant, bool report) const;
+    long double ShearLimit(int i, TShearVariant variant, bool report) const;
+    long double ShearConditionFactor(int i, bool report) const;
+
+    // Tensile bending of the asphalt-concrete layers on top (BendingCheck.cpp).
+    bool BendingCheck(const std::vector<double>& thicknesses, bool report);
+    long double BendingLowerModulus(int i, bool report) const;
+    long double FatigueBendingStrength(int row, bool report) const;
+
+    // Frost resistance of a heaving subgrade (FrostCheck.cpp).
+    bool FrostCheck(const std::vector<double>& thicknesses, bool report);
+
+    // The drainage layer by each of its four schemes (DrainageCheck.cpp).
+    bool DrainageDryingCheck(const std::vector<double>& thicknesses, bool report);
+    bool DrainageTrenchCheck(const std::vector<double>& thicknesses, bool report);
+    bool DrainageDelayCheck(const std::vector<double>& thicknesses, bool report);
+    bool DrainageAbsorptionCheck(const std::vector<double>& thicknesses, bool report);
+
+    // --- One variant (VariantCheck.cpp)
+
+    // Every check chosen in CalcOptions; with `report`, the whole calculation
+    // report: header, construction, then each check under its heading.
+    bool VariantCheck(const std::vector<double>& thicknesses, bool report);
+    // The loads, construction and material sections of the report.
+    void ConstructionReport(const std::vector<double>& thicknesses);
+    // The maximum thickness of every layer, the slab raised to the
+    // recommended minimum when the design asks for it.
+    std::vector<double> MaxThicknessVector() const;
+
     // Stamp diameter of the design wheel for static load D, cm. Reports the
     // load group and D.
     long double DesignStampDiameter(bool report) const;
@@ -55,6 +119,13 @@ class TCalculator {
     long double EndOfLifeIntensity() const;
 
   private:
+    // Folds the layer table from the subgrade up to row `top`; see the
+    // public members above.
+    struct TFold;
+    long double Fold(const TFold& fold, int top, bool report) const;
+    // The design conditions at the head of the variant report.
+    void WriteReportHeader() const;
+
     // Whether the chosen group has a row in the standard's table (every item
     // but the last, "Другая").
     bool IsTableGroup(int group, int selector) const;

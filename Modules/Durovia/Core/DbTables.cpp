@@ -14,24 +14,18 @@ namespace durovia {
 
 using kadrix::TArray;
 using kadrix::TPos;
-using kadrix::TPosArray;
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Curves
 
-// The one way the tables read a curve: the nodes, in any order, go into a
-// sorted point list and GetY interpolates between them, holding the end values
-// beyond the first and the last node. Every lookup of a curve, nomogram or
-// table column passes here, so a faster equivalent can replace it in one place.
+// The one way the tables read a curve: the nodes, in any order, as a sorted
+// point list read by GetY, which interpolates between them and holds the end
+// values beyond the first and the last node. Every lookup of a curve,
+// nomogram or table column passes here.
 double CurveY(std::span<const TPos> nodes, double x) {
-    TPosArray curve;
-    curve.SetSorted(true);
-    for (const TPos& node : nodes) {
-        curve.AddPoint(node);
-    }
-    return curve.GetY(x);
+    return kadrix::SortedCurveY(nodes.data(), nodes.size(), x);
 }
 
 // A table whose first column is the argument and whose other columns are
@@ -606,6 +600,19 @@ constexpr TMinSlabRow kMinSlab[] = {
     {{Range(3600, 3630)}, {-1, -1, 20, 18, 16}},
 };
 
+// Temperature coefficient Kt of the slab by zone group (rows) and slab
+// thickness 16, 17, … 26 cm (columns).
+constexpr double kTemperatureGridStart = 16;
+constexpr double kTemperatureCoefficients[4][11] = {
+    {0.95, 0.93, 0.9, 0.87, 0.85, 0.83, 0.8, 0.77, 0.73, 0.7, 0.67},    // I-1 … II-6
+    // The method's table prints 0.92 at 21 cm for the zones III, out of the
+    // decreasing run of the row (0.84 at 20 cm, 0.79 at 22 cm) and above the
+    // 0.83, 0.82, 0.81 of the other zone groups: a misprint of 0.82.
+    {0.95, 0.93, 0.9, 0.87, 0.84, 0.82, 0.79, 0.76, 0.72, 0.69, 0.66},  // III-1 … III-3
+    {0.94, 0.92, 0.89, 0.86, 0.84, 0.82, 0.78, 0.75, 0.71, 0.68, 0.65},  // IV
+    {0.94, 0.92, 0.89, 0.85, 0.83, 0.81, 0.77, 0.74, 0.7, 0.66, 0.63},   // V
+};
+
 // clang-format on
 }  // namespace
 
@@ -757,6 +764,18 @@ double MinSlabThickness(int category, int roadbedType, int baseCode) {
         return h - 2;
     }
     return h;
+}
+
+double TemperatureCoefficient(int zone, double h) {
+    const double(&row)[11] = kTemperatureCoefficients[ZoneGroup(zone) - 1];
+    // From the thickest column down to the first one the slab exceeds; the
+    // tolerance keeps a thickness made by adding steps (21.9999…, 22.0000…1)
+    // on the column of the grid value it stands for.
+    int i = 10;
+    while (i > 0 && TArray::CompareKeys(h, kTemperatureGridStart + i) <= 0) {
+        --i;
+    }
+    return row[i];
 }
 
 }  // namespace durovia

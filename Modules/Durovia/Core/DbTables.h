@@ -99,6 +99,13 @@ double ConcreteShearModulus(int code);
 // minimum applies.
 double MinSlabThickness(int category, int roadbedType, int baseCode);
 
+// Temperature coefficient Kt of a concrete slab `h` cm thick in the zone
+// `zone`. The columns are the thicknesses 16 … 26 cm: a slab takes the column
+// of the largest grid thickness it exceeds by more than 0.001 cm, so a slab
+// on a grid value above 16 cm takes the next lower column, a slab up to 17 cm
+// the 16-cm column and one above 26 cm the 26-cm column.
+double TemperatureCoefficient(int zone, double h);
+
 // ---------------------------------------------------------------------------
 // Frost tables. Indices are the item indices of the design inputs: zone 0..13,
 // humidity scheme 0..2 (schemes 1..3), relief 0..2, subgrade type 0..2

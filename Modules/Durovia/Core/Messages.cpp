@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include <mutex>
+#include <set>
 
 #include "CodePages.h"
 
@@ -16,6 +17,8 @@ std::vector<std::string>& MessageList() {
 struct TWarningChannel {
     std::mutex mutex;
     TWarningHandler handler;
+    int onceDepth = 0;
+    std::set<std::string> shown;
 };
 
 TWarningChannel& WarningChannel() {
@@ -34,8 +37,25 @@ void SetWarningHandler(TWarningHandler handler) {
 void ShowWarning(const std::string& text) {
     TWarningChannel& channel = WarningChannel();
     const std::lock_guard lock(channel.mutex);
+    if (channel.onceDepth > 0 && !channel.shown.insert(text).second) {
+        return;
+    }
     if (channel.handler) {
         channel.handler(text);
+    }
+}
+
+TWarningOnceScope::TWarningOnceScope() {
+    TWarningChannel& channel = WarningChannel();
+    const std::lock_guard lock(channel.mutex);
+    ++channel.onceDepth;
+}
+
+TWarningOnceScope::~TWarningOnceScope() {
+    TWarningChannel& channel = WarningChannel();
+    const std::lock_guard lock(channel.mutex);
+    if (--channel.onceDepth == 0) {
+        channel.shown.clear();
     }
 }
 

@@ -44,4 +44,15 @@ using TWarningHandler = std::function<void(const std::string& text)>;
 void SetWarningHandler(TWarningHandler handler);
 void ShowWarning(const std::string& text);
 
+// While one exists, each distinct warning text reaches the handler only once:
+// a long command that builds many constructions warns once, not per
+// construction. Scopes nest.
+class TWarningOnceScope {
+  public:
+    TWarningOnceScope();
+    ~TWarningOnceScope();
+    TWarningOnceScope(const TWarningOnceScope&) = delete;
+    TWarningOnceScope& operator=(const TWarningOnceScope&) = delete;
+};
+
 }  // namespace durovia

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "CadGlb.h"
 #include "Materials.h"
+#include "Drawings.h"
 #include "ProjectFile.h"
 #include "TestUtil.h"
 
@@ -257,6 +259,163 @@ TEST_F(CliMaterialsTest, UnreadableCatalogueIsAnError) {
     const Result r = RunIn({"materials"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Ошибка загрузки кодификатора материалов\n");
+}
+
+// ---------------------------------------------------------------------------
+// Checks, the variant report and the selection
+
+const std::string kLocal = kExamples + "local-road-cat4.rrc";
+
+// A copy of the category IV local road whose slab can be at most 12 cm: it
+// fails the slab check at every thickness.
+std::string ThinSlabProject(const TempDir& dir) {
+    TDesign design;
+    OpenProject(design, kLocal);
+    TLayerRow slab = design.LayerRow(0);
+    slab.Values[0] = "10";
+    slab.Values[1] = "12";
+    design.DeleteLayerRow(0);
+    design.AddLayerRow(slab);
+    for (int i = 0; i + 1 < design.LayerCount(); ++i) {
+        design.SwapLayerRows(design.LayerCount() - 1 - i, design.LayerCount() - 2 - i);
+    }
+    design.SetProjectFileName(dir.File("thin.rrc"));
+    SaveProject(design);
+    return dir.File("thin.rrc");
+}
+
+TEST_F(CliAppTest, CheckRunsOneCommandOfTheMenu) {
+    const Result deflect = Run({"--decimal-separator", ",", "check", kLocal, "deflect"});
+    EXPECT_EQ(deflect.code, 0) << deflect.err;
+    EXPECT_EQ(deflect.err, "Расчет по упругому прогибу\n");
+    EXPECT_EQ(deflect.out.rfind("Расчетные нагрузки\n\n", 0), 0U) << deflect.out;
+    EXPECT_NE(deflect.out.find("\n1: h=22,00 см - \"Бетон цементный дорожный класса Btb 3,2\"\n"),
+              std::string::npos);
+    EXPECT_TRUE(deflect.out.ends_with("\nПрочность обеспечена\n")) << deflect.out;
+
+    const struct {
+        const char* check;
+        const char* caption;
+    } captions[] = {{"shear", "Расчет по сдвигу"},
+                    {"static", "Расчет по сдвигу"},
+                    {"bending", "Расчет по растяжению при изгибе"},
+                    {"frost", "Проверка морозоустойчивости"},
+                    {"drainage", "Расчет дренажа"}};
+    for (const auto& c : captions) {
+        const Result r = Run({"--decimal-separator", ",", "check", kLocal, c.check});
+        EXPECT_EQ(r.code, 0) << c.check << ": " << r.err;
+        EXPECT_EQ(r.err, std::string(c.caption) + "\n") << c.check;
+    }
+    EXPECT_EQ(Run({"check", kLocal, "deflection"}).code, 2);
+}
+
+TEST_F(CliAppTest, FailingDesignExitsWithThreeAndKeepsItsReport) {
+    TempDir dir;
+    const std::string thin = ThinSlabProject(dir);
+    const Result r = Run({"--decimal-separator", ",", "check", thin, "deflect"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.out.ends_with("\nПрочность не обеспечена\n")) << r.out;
+
+    const Result report = Run({"--decimal-separator", ",", "report", thin, "--options", "1",
+                               "-o", dir.File("report.txt")});
+    EXPECT_EQ(report.code, 3);
+    EXPECT_EQ(report.err, "Результаты расчетов\n");
+    EXPECT_EQ(report.out.rfind("            Результаты расчета \n", 0), 0U);
+    EXPECT_NE(report.out.find("\n\nРасчет бетонной плиты на изгиб\n\n"), std::string::npos);
+    EXPECT_EQ(report.out.find("Расчет по сдвигу"), std::string::npos);
+    EXPECT_TRUE(kadrix::DecodeText(kadrix::CodePage::Windows1251,
+                                   kadrix::ReadWholeFile(dir.File("report.txt")))
+                    .ends_with("\r\nПрочность не обеспечена\r\n"));
+
+    const Result none = Run({"--decimal-separator", ",", "select", thin});
+    EXPECT_EQ(none.code, 3);
+    EXPECT_EQ(none.err, "Ни одна из конструкций не удовлетворяет заданным условиям\n"
+                        "Расчеты при максимальных толщинах\n");
+    EXPECT_EQ(none.out.rfind("            Результаты расчета \n", 0), 0U);
+}
+
+TEST_F(CliAppTest, SelectListsTheVariantsCheapestFirst) {
+    const Result r = Run({"--decimal-separator", ",", "select", kLocal});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Стоимость  Слой 1 - Бетон цементный дорожный класса Btb 3,2  "
+              "Слой 2 - Щебень фракционированный  Слой 3 - Песок крупный  "
+              "Слой 4 - Суглинок легкий пылеватый\n"
+              "      107                                                20  "
+              "                               30                      80  "
+              "                                 0\n"
+              "      110                                                21  "
+              "                               30                      80  "
+              "                                 0\n"
+              "      113                                                22  "
+              "                               30                      80  "
+              "                                 0\n"
+              "Всего 3 вариантов\n");
+    // Two workers list exactly what one does.
+    EXPECT_EQ(Run({"--decimal-separator", ",", "select", kLocal, "--jobs", "1"}).out, r.out);
+    EXPECT_EQ(Run({"--decimal-separator", ",", "select", kLocal, "--jobs", "2"}).out, r.out);
+
+    const Result report = Run({"--decimal-separator", ",", "select", kLocal, "--report", "2"});
+    EXPECT_EQ(report.code, 0);
+    EXPECT_EQ(report.err, "Результаты расчетов\n");
+    EXPECT_NE(report.out.find("\n1: h=21,00 см - "), std::string::npos);
+
+    const Result missing = Run({"--decimal-separator", ",", "select", kLocal, "--report", "4"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "Нет варианта с номером 4: всего 3 вариантов\n");
+
+    const Result many =
+        Run({"--decimal-separator", ",", "select", kLocal, "--max-combinations", "119"});
+    EXPECT_EQ(many.code, 1);
+    EXPECT_EQ(many.err,
+              "При заданных параметрах возможны 120 вариантов конструкции. Уменьшите диапазон "
+              "толщин, либо увеличьте шаг перебора.\n");
+    EXPECT_EQ(many.out, "");
+}
+
+TEST_F(CliAppTest, SelectDrawsAVariant) {
+    TempDir dir;
+    const std::string file = dir.File("вариант 2.dxf");
+    const Result r =
+        Run({"--decimal-separator", ",", "select", kLocal, "--drawing", "2", file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Чертеж варианта 2 записан в файл " + file + "\n");
+    kadrix::TDrawing drawing;
+    drawing.LoadFromDxf(file);
+    std::vector<std::string> texts;
+    for (const kadrix::TEntity& e : drawing.ModelSpace().Entities()) {
+        if (const auto* t = std::get_if<kadrix::TText>(&e.Data)) {
+            texts.push_back(t->Text);
+        }
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Вариант 2");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "21,00"), texts.end());
+    // An independent reader opens it without errors and reads the Russian texts.
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+        const std::string command = "/usr/bin/python3 '" TEST_SOURCE_ROOT
+                                    "/Libs/Kadrix/tests/data/ezdxf_dump.py' '" +
+                                    file + "' >'" + dir.File("dump") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string dump = kadrix::ReadWholeFile(dir.File("dump"));
+        EXPECT_EQ(dump.find("ERROR"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("TEXT 0 Вариант 2"), std::string::npos) << dump;
+    }
+    const Result missing =
+        Run({"--decimal-separator", ",", "select", kLocal, "--drawing", "7", file});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "Нет варианта с номером 7: всего 3 вариантов\n");
+}
+
+TEST_F(CliAppTest, SelectForScripts) {
+    const Result r = Run({"--decimal-separator", ",", "select", kLocal, "--json"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\n  \"combinations\": 120,\n  \"count\": 3,\n", 0), 0U) << r.out;
+    EXPECT_NE(r.out.find("\"position\": 2,\n      \"cost\": 109.8,\n      \"key\": 109.8,"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Run({"select", kLocal, "--json", "--report", "1"}).code, 2);
 }
 
 // The built tool itself: its exit codes and streams as a shell sees them.

@@ -276,5 +276,104 @@ TEST(CalcsTest, PressureFromLoad) {
     EXPECT_EQ(kadrix::FloatToStrFixed(PressureFromLoad(50, 34), 4), "0.5507");
 }
 
+// ---------------------------------------------------------------------------
+// Equivalent moduli
+
+TEST(EquivalentModulusTest, TwoLayerSystem) {
+    EXPECT_EQ(Fixed(EquivalentModulus(450, 60, 20, 50), 6), "105.002037");
+    // A vanishing layer leaves 1.05 times the half-space, not the half-space.
+    EXPECT_NEAR(static_cast<double>(EquivalentModulus(450, 60, 1e-12L, 50)), 63, 1e-6);
+    const std::pair<std::function<void()>, std::string> errors[] = {
+        {[] { EquivalentModulus(450, 60, 0, 50); },
+         "Невозможно вычислить эквивалентный модуль: толщина слоя должна быть больше нуля"},
+        {[] { EquivalentModulus(0, 60, 20, 50); },
+         "Невозможно вычислить эквивалентный модуль: модуль упругости слоя должен быть больше "
+         "нуля"},
+        {[] { EquivalentModulus(450, -1, 20, 50); },
+         "Невозможно вычислить эквивалентный модуль: модуль упругости слоя должен быть больше "
+         "нуля"},
+        {[] { EquivalentModulus(450, 60, 20, 0); },
+         "Невозможно вычислить эквивалентный модуль: диаметр штампа должен быть больше нуля"},
+    };
+    for (const auto& [call, message] : errors) {
+        EXPECT_EQ(ErrorText(call), message);
+    }
+}
+
+// Slab 1905 on crushed stone 3400, sand 3610 and sand soil 2000, each layer
+// 20, 20 and 30 cm; the design wheel of the fixture has D = 39 cm.
+class LayeredModulusTest : public CalculatorTest {
+  protected:
+    LayeredModulusTest() { design_.SetItemIndex(param::Zone, 0); }
+    void Build(const std::vector<std::int32_t>& codes, const std::vector<double>& h) {
+        design_.ClearLayerRows();
+        for (std::int32_t code : codes) {
+            design_.AddLayerRow({"слой", {"0", "0", "0", "0", std::to_string(code)}});
+        }
+        calc_.BuildLayerParameters(h);
+    }
+};
+
+TEST_F(LayeredModulusTest, FoldsFromTheSubgradeUpWithTheirReports) {
+    Build({1905, 3400, 3610, 2000}, {20, 20, 30, 0});
+    EXPECT_EQ(Fixed(calc_.SurfaceModulus(true), 2), "878.24");
+    EXPECT_EQ(Fixed(calc_.BaseModulus(true), 2), "168.71");
+    EXPECT_EQ(Fixed(calc_.LowerShearModulus(1, true), 2), "168.71");
+    EXPECT_EQ(Fixed(calc_.LowerBendingModulus(3, true), 2), "130.00");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "E4 = 130.00 Мпа",
+                              "E3-4 = 111.77 МПа",
+                              "E2-4 = 182.36 МПа",
+                              "E1-4 = 878.24 МПа",
+                              "Общий расчетный модуль упругости - 878.24 МПа",
+                              "E4 = 130.00 Мпа",
+                              "E3-4 = 113.84 МПа",
+                              "E2-4 = 168.71 МПа",
+                              "Общий расчетный модуль упругости - 168.71 МПа",
+                              "E4 = 130.00",
+                              "E3-4 = 113.84",
+                              "E2-4 = 168.71",
+                              "E4 = 130.00",
+                              "Общий модуль упругости нижних слоев - 130.00 МПа",
+                          }));
+}
+
+TEST_F(LayeredModulusTest, InterlayersAreSkippedAndConcreteStopsTheBase) {
+    // A film between the sand and the soil changes nothing and is not named.
+    Build({1905, 3400, 3610, 5001, 2000}, {20, 20, 30, 1, 0});
+    EXPECT_EQ(Fixed(calc_.BaseModulus(true), 2), "168.71");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "E5 = 130.00 Мпа",
+                              "E3-5 = 113.84 МПа",
+                              "E2-5 = 168.71 МПа",
+                              "Общий расчетный модуль упругости - 168.71 МПа",
+                          }));
+    // A second concrete layer lower down ends the base fold there.
+    Build({1905, 3400, 1906, 2000}, {20, 20, 20, 0});
+    EXPECT_EQ(calc_.BaseModulus(false), 130);
+    // One row: every member gives its own modulus.
+    Build({3400}, {20});
+    ClearMessages();
+    EXPECT_EQ(calc_.SurfaceModulus(true), 450);
+    EXPECT_EQ(calc_.LowerStaticModulus(0, true), 450);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "E1 = 450.00 Мпа",
+                              "Общий расчетный модуль упругости - 450.00 МПа",
+                              "E1 = 450.00",
+                          }));
+}
+
+TEST_F(LayeredModulusTest, LayerWithoutThicknessOrModulusIsNamed) {
+    Build({1905, 3400, 3610, 2000}, {20, 0, 30, 0});
+    EXPECT_EQ(ErrorText([&] { calc_.BaseModulus(true); }),
+              "Невозможно вычислить эквивалентный модуль: толщина слоя 2 должна быть больше "
+              "нуля");
+    // Black crushed stone has no shear modulus.
+    Build({1905, 1100, 2000}, {20, 8, 0});
+    EXPECT_EQ(ErrorText([&] { calc_.LowerShearModulus(0, false); }),
+              "Невозможно вычислить эквивалентный модуль: модуль упругости слоя 2 должен быть "
+              "больше нуля");
+}
+
 }  // namespace
 }  // namespace durovia

@@ -350,6 +350,43 @@ TEST(MaterialTablesTest, MinSlabThickness) {
     }
 }
 
+TEST(MaterialTablesTest, TemperatureCoefficient) {
+    constexpr int kI1 = 0, kII2 = 4, kIII1 = 9, kIII3 = 11, kIV = 12, kV = 13;
+    struct Case {
+        int zone;
+        double h;
+        double kt;
+    };
+    for (const Case& c : {
+             Case{kII2, 22, 0.83},       // on a grid value: the next lower column
+             Case{kIV, 22.5, 0.78},
+             Case{kV, 15, 0.94},         // thinner than the table: 16 cm
+             Case{kI1, 30, 0.67},        // thicker than the table: 26 cm
+             Case{kI1, 17, 0.95},        // up to 17 cm: the 16-cm column
+             Case{kI1, 17.01, 0.93},
+             Case{kI1, 26, 0.7},
+             Case{kI1, 26.01, 0.67},
+             Case{kII2, 22.0005, 0.83},  // within the key tolerance of 22
+             Case{kII2, 21.9995, 0.83},
+             Case{kII2, 22.002, 0.8},
+             Case{kIII1, 21.5, 0.82},    // the mended cell of the zones III
+             Case{kIII3, 22, 0.82},
+             Case{kIII1, 21, 0.84},
+             Case{kIII1, 23, 0.79},
+             Case{kIV, 21.5, 0.82},
+             Case{kV, 21.5, 0.81},
+         }) {
+        EXPECT_EQ(TemperatureCoefficient(c.zone, c.h), c.kt) << c.zone << " / " << c.h;
+    }
+    // Every row falls as the slab thickens.
+    for (int zone : {kI1, kIII1, kIV, kV}) {
+        for (double h = 17.5; h <= 26.5; h += 1) {
+            EXPECT_LT(TemperatureCoefficient(zone, h), TemperatureCoefficient(zone, h - 1))
+                << zone << " / " << h;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Frost tables
 
@@ -713,6 +750,7 @@ TEST(NormativeTablesTest, IndexOutsideATableIsAProgrammingError) {
         [] { AsphaltBendingParameters(1000, 14); },
         [] { MinSlabThickness(5, 0, 3400); },
         [] { MinSlabThickness(0, 3, 3400); },
+        [] { TemperatureCoefficient(14, 20); },
         [] { TableSoilHumidity(2030, 14, 0); },
         [] { TableSoilHumidity(2030, 0, 3); },
         [] { OwnWeightFactor(2000, 1.0); },

@@ -1,0 +1,89 @@
+// Frost resistance of a heaving subgrade.
+#include "FrostCheck.h"
+
+#include <cstddef>
+
+#include "Calculator.h"
+#include "DbTables.h"
+#include "Messages.h"
+
+namespace durovia {
+
+long double DeepFrostDivisor(long double z) {
+    if (z > 2.5L) {
+        return (z - 2.5L) * 0.08L + 1.08L;
+    }
+    if (z > 2.0L) {
+        return (z - 2.0L) * 0.16L + 1.0L;
+    }
+    return 1;
+}
+
+bool TCalculator::FrostCheck(const std::vector<double>& thicknesses, bool report) {
+    BuildLayerParameters(thicknesses);
+    const std::int32_t n = layers_.RowCount();
+    const std::int32_t soil = CodeClass(layers_.Rec(n - 1));
+    if (report) {
+        AddMessage(design_.LayerRow(n - 1).Name);
+    }
+    const int group = FrostHeaveGroup(soil);
+    if (group == 0) {
+        // Only the cohesive soils heave; no frost input is read for the others.
+        if (report) {
+            AddMessage("Расчет на морозоустойчивость не требуется");
+        }
+        return true;
+    }
+
+    // Every layer above the subgrade keeps the frost off it, interlayers too.
+    long double hact = 0;
+    for (std::int32_t i = 0; i + 1 < n; ++i) {
+        hact += thicknesses[static_cast<std::size_t>(i)];
+    }
+
+    // Read one by one, so that the first input missing in this order is the
+    // one reported.
+    const int relief = design_.GetIntParam(param::ReliefType);
+    const int grunt = design_.GetIntParam(param::GruntType);
+    const long double reliability = design_.GetReliability();
+    const long double delta2 = design_.GetFloatParam(param::Delta2);
+    const int scheme = design_.GetIntParam(param::TerraType);
+    const int zone = design_.GetIntParam(param::Zone);
+    const long double w =
+        DesignSoilHumidity(soil, zone, scheme, hact, delta2, reliability, grunt, relief);
+
+    const long double z = design_.GetFloatParam(param::Zpr) * kDesignFrostDepthFactor;
+    const double lp = kPermittedFrostHeave;
+    const double zugv = static_cast<double>(design_.GetFloatParam(param::Zugv));
+    const double kugv = GroundWaterFactor(soil, zugv);
+    const double kpl = CompactionFactor(soil, design_.GetIntParam(param::Kupl));
+    const double kgr = GrainSizeFactor(soil);
+    const double knagr = OwnWeightFactor(soil, static_cast<double>(z));
+    const double kvl = HumidityFactor(static_cast<double>(w));
+
+    // Every coefficient comes from a table of positive values, so the
+    // product never vanishes.
+    long double l = lp / (static_cast<long double>(kugv) * kpl * kgr * knagr * kvl);
+    // The nomograms end at 2 m of frost; a deeper frost is allowed less heave.
+    l /= DeepFrostDivisor(z);
+    const double hreq =
+        RequiredFrostThickness(group, static_cast<double>(z), static_cast<double>(l));
+    const bool passed = hact >= hreq;
+
+    if (report) {
+        AddMessageFmt("Номер грунта по пучинистости - %d", group);
+        AddMessageFmt("Допустимая величина морозного пучения - %.1f см", lp);
+        AddMessageFmt("Коэф. учит. влияние глубины залегания УГВ - %.2f", kugv);
+        AddMessageFmt("Коэф. завис. от степени уплотнения грунта - %.2f", kpl);
+        AddMessageFmt("Коэф. учит. влияние гранулометрич. состава - %.2f", kgr);
+        AddMessageFmt("Коэф. учит. влияние нагрузки от собств. веса - %.2f", knagr);
+        AddMessageFmt("Коэф. завис. от расчетной влажности грунта - %.2f", kvl);
+        AddMessageFmt("Средняя величина морозного пучения - %.1f см", l);
+        AddMessageFmt("Требуемая толщина дорожной одежды - %.1f см", hreq);
+        AddMessageFmt("Фактическая толщина дорожной одежды - %.1f см", hact);
+        AddMessage(passed ? "Морозоустойчивость обеспечена" : "Морозоустойчивость не обеспечена");
+    }
+    return passed;
+}
+
+}  // namespace durovia

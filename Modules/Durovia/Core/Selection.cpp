@@ -1,0 +1,469 @@
+#include "Selection.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "Calculator.h"
+#include "DbTables.h"
+#include "Messages.h"
+#include "VariantCheck.h"
+
+namespace durovia {
+
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------
+// Progress
+
+namespace {
+
+// The refresh of the indicator is throttled so that it costs little against
+// the work it reports on.
+constexpr auto kRefreshInterval = std::chrono::milliseconds(25);
+
+struct TProgressState {
+    TProgressSink* Sink = nullptr;
+    std::string Title;
+    int Depth = 0;
+    int WaitDepth = 0;
+    bool Open = false;
+    std::int64_t Total = 0;
+    std::int64_t Position = 0;
+    Clock::time_point Start;
+    Clock::time_point LastRefresh;
+};
+
+TProgressState& Progress() {
+    static TProgressState state;
+    return state;
+}
+
+}  // namespace
+
+void SetProgressSink(TProgressSink* sink) { Progress().Sink = sink; }
+
+void SetProgressTitle(std::string title) { Progress().Title = std::move(title); }
+
+std::string ProgressTitle() {
+    const std::string& title = Progress().Title;
+    return title.empty() ? "Процесс" : title;
+}
+
+std::string ElapsedText(std::chrono::seconds elapsed) {
+    const long long total = elapsed.count();
+    const long long hours = total / 3600;
+    const long long minutes = total % 3600 / 60;
+    const long long seconds = total % 60;
+    if (hours > 0) {
+        return kadrix::Format("%d час. %d мин. %d сек.", hours, minutes, seconds);
+    }
+    if (minutes > 0) {
+        return kadrix::Format("%d мин. %d сек.", minutes, seconds);
+    }
+    return kadrix::Format("%d сек.", seconds);
+}
+
+void BeginProgress(std::int64_t total) {
+    TProgressState& p = Progress();
+    if (p.Depth++ > 0) {
+        return;
+    }
+    p.Total = total;
+    p.Position = 0;
+    p.Start = p.LastRefresh = Clock::now();
+    if (total >= 1 && p.Sink != nullptr) {
+        p.Sink->Open(ProgressTitle(), total);
+        p.Open = true;
+    }
+}
+
+void StepProgress(std::int64_t n) {
+    TProgressState& p = Progress();
+    if (p.Depth != 1) {
+        return;
+    }
+    p.Position = std::min(p.Position + n, p.Total);
+    const Clock::time_point now = Clock::now();
+    if (now - p.LastRefresh <= kRefreshInterval) {
+        return;
+    }
+    p.LastRefresh = now;
+    if (!p.Open) {
+        return;
+    }
+    if (p.Sink->StopRequested()) {
+        throw kadrix::EAbort();
+    }
+    const std::int64_t percent = p.Total > 0 ? p.Position * 100 / p.Total : 0;
+    p.Sink->Update(p.Position, p.Total, kadrix::Format("%d%%", percent),
+                   ElapsedText(std::chrono::duration_cast<std::chrono::seconds>(now - p.Start)));
+}
+
+void EndProgress() {
+    TProgressState& p = Progress();
+    if (p.Depth == 0 || --p.Depth > 0) {
+        return;
+    }
+    if (p.Open) {
+        p.Open = false;
+        p.Sink->Close();
+    }
+    p.Title.clear();
+}
+
+void BeginWait() {
+    TProgressState& p = Progress();
+    if (p.WaitDepth++ == 0 && p.Sink != nullptr) {
+        p.Sink->SetWaitCursor(true);
+    }
+}
+
+void EndWait() {
+    TProgressState& p = Progress();
+    if (p.WaitDepth > 0 && --p.WaitDepth == 0 && p.Sink != nullptr) {
+        p.Sink->SetWaitCursor(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ranges
+
+bool ValidateLayers(const TDesign& design) {
+    ClearMessages();
+    bool valid = true;
+    for (int i = 0; i + 1 < design.LayerCount(); ++i) {
+        const TLayer layer = design.ReadLayerRow(i);
+        if (!(layer.Hmax >= layer.Hmin)) {
+            AddMessageFmt("Hmax < Hmin \"%s\"", layer.Name);
+            valid = false;
+        }
+        if (layer.Hmax != layer.Hmin && !(layer.Step > 0)) {
+            AddMessageFmt("Неверно задан шаг перебора \"%s\"", layer.Name);
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+namespace {
+
+// The count of PrepareRanges, held as a real number so that absurd ranges
+// cannot overflow it; compared against the limit before it is used.
+long double CountCombinations(const TDesign& design, TLayerRanges& ranges) {
+    const int n = design.LayerCount();
+    ranges.Hmin.assign(std::size_t(n), 0.0);
+    ranges.Hmax.assign(std::size_t(n), 0.0);
+    ranges.Step.assign(std::size_t(n), 0.0);
+    long double count = 1;
+    for (int i = 0; i < n; ++i) {
+        const TLayer layer = design.ReadLayerRow(i);
+        ranges.Hmin[std::size_t(i)] = static_cast<double>(layer.Hmin);
+        ranges.Hmax[std::size_t(i)] = static_cast<double>(layer.Hmax);
+        ranges.Step[std::size_t(i)] = static_cast<double>(layer.Step);
+        if (layer.Step > 0) {
+            count *= std::trunc((layer.Hmax - layer.Hmin) / layer.Step) + 1;
+        }
+    }
+    if (design.Flag(TFlag::CheckMinimumHeight) && n >= 2) {
+        const int roadbedType = design.GetIntParam(param::RoadbedType);
+        const int category = design.GetIntParam(param::Category);
+        const double minimum =
+            MinSlabThickness(category, roadbedType, design.ReadLayerRow(1).Code);
+        ranges.Hmin[0] = std::max(ranges.Hmin[0], minimum);
+        ranges.Hmax[0] = std::max(ranges.Hmax[0], minimum);
+    }
+    return count;
+}
+
+std::int64_t ClampCount(long double count) {
+    constexpr long double kLargest = 9.0e18L;
+    return count >= kLargest ? static_cast<std::int64_t>(kLargest)
+                             : static_cast<std::int64_t>(count);
+}
+
+}  // namespace
+
+std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges) {
+    return ClampCount(CountCombinations(design, ranges));
+}
+
+std::string TooManyVariantsMessage(std::int64_t count) {
+    return kadrix::Format(
+        "При заданных параметрах возможны %d вариантов конструкции. Уменьшите диапазон толщин, "
+        "либо увеличьте шаг перебора.",
+        count);
+}
+
+// ---------------------------------------------------------------------------
+// The variants
+
+TVariantList::TVariantList(int layerCount) : layerCount_(layerCount) { Index.SetSorted(true); }
+
+void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
+                                const std::vector<double>& prices) {
+    KADRIX_ASSERT(thicknesses.size() == std::size_t(layerCount_));
+    const std::int32_t k = Store.RowCount() / std::max(layerCount_, 1);
+    long double cost = 0;
+    for (std::size_t i = 0; i < thicknesses.size(); ++i) {
+        Store.Add(thicknesses[i]);
+        if (prices[i] > 0) {
+            cost += static_cast<long double>(thicknesses[i]) * prices[i];
+        }
+    }
+    double key = static_cast<double>(cost);
+    std::int32_t at = 0;
+    while (Index.Find(key, at)) {
+        key += 0.001;
+    }
+    Index.Add({key, k});
+}
+
+std::vector<double> TVariantList::GetVariantThicknesses(std::int32_t row) const {
+    const std::int32_t k = Index.GetRec(row).Value;
+    std::vector<double> thicknesses(static_cast<std::size_t>(layerCount_));
+    for (int i = 0; i < layerCount_; ++i) {
+        thicknesses[std::size_t(i)] = Store.Items(k * layerCount_ + i);
+    }
+    return thicknesses;
+}
+
+// ---------------------------------------------------------------------------
+// The enumeration
+
+namespace {
+
+// The thicknesses each layer takes, in the order they are tried: from Hmin
+// up by the step while not above Hmax, in double precision as they add up.
+std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges) {
+    std::vector<std::vector<double>> values(ranges.Hmin.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double hmin = ranges.Hmin[i];
+        const double hmax = ranges.Hmax[i];
+        const double step = ranges.Step[i];
+        if (hmin >= hmax || !(step > 0)) {
+            values[i].push_back(hmin);
+            continue;
+        }
+        for (double h = hmin; h <= hmax; h = h + step) {
+            values[i].push_back(h);
+        }
+    }
+    return values;
+}
+
+// The combinations in the order of the walk: the slab changes slowest, the
+// last layer fastest. Combination j is decoded in place.
+class TCombinations {
+  public:
+    explicit TCombinations(std::vector<std::vector<double>> values) : values_(std::move(values)) {
+        count_ = 1;
+        for (const auto& v : values_) {
+            count_ *= static_cast<std::int64_t>(v.size());
+        }
+    }
+    std::int64_t Count() const { return count_; }
+    void Get(std::int64_t j, std::vector<double>& thicknesses) const {
+        for (std::size_t i = values_.size(); i-- > 0;) {
+            const auto n = static_cast<std::int64_t>(values_[i].size());
+            thicknesses[i] = values_[i][std::size_t(j % n)];
+            j /= n;
+        }
+    }
+
+  private:
+    std::vector<std::vector<double>> values_;
+    std::int64_t count_ = 0;
+};
+
+// Combinations are checked in blocks; the passing ones of a block are stored
+// in order before the next block starts, so memory stays bounded and the
+// variants are numbered as one thread checking them in turn would number them.
+constexpr std::int64_t kBlock = 1 << 14;
+
+// Checks combinations [first, last) on `jobs` threads into `passed`. The
+// calling thread reports the progress and takes a stop request. Raises the
+// error of the first failing combination in order.
+void CheckBlock(const TDesign& design, const TCombinations& combinations, std::int64_t first,
+                std::int64_t last, int jobs, std::vector<std::uint8_t>& passed,
+                bool stepProgress) {
+    const std::int64_t size = last - first;
+    passed.assign(std::size_t(size), 0);
+    std::atomic<std::int64_t> next{0};
+    std::atomic<std::int64_t> done{0};
+    std::atomic<std::int64_t> firstError{size};
+    std::atomic<bool> stop{false};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+
+    const auto work = [&] {
+        TCalculator calc(design);
+        std::vector<double> thicknesses(std::size_t(design.LayerCount()));
+        // A chunk fills whole cache lines of `passed`, so two workers never
+        // write into one line.
+        constexpr std::int64_t kChunk = 64;
+        while (!stop.load(std::memory_order_relaxed)) {
+            const std::int64_t begin = next.fetch_add(kChunk);
+            if (begin >= size) {
+                return;
+            }
+            const std::int64_t end = std::min(begin + kChunk, size);
+            for (std::int64_t j = begin; j < end; ++j) {
+                if (j > firstError.load(std::memory_order_relaxed)) {
+                    break;
+                }
+                combinations.Get(first + j, thicknesses);
+                try {
+                    passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
+                } catch (...) {
+                    const std::lock_guard lock(errorMutex);
+                    if (j < firstError.load()) {
+                        firstError.store(j);
+                        error = std::current_exception();
+                    }
+                }
+            }
+            done.fetch_add(end - begin, std::memory_order_relaxed);
+        }
+    };
+    // The last worker to finish wakes the calling thread.
+    std::mutex finishMutex;
+    std::condition_variable finished;
+    int running = jobs;
+    const auto worker = [&] {
+        work();
+        const std::lock_guard lock(finishMutex);
+        if (--running == 0) {
+            finished.notify_one();
+        }
+    };
+
+    if (jobs <= 1) {
+        // One thread: check in turn and step the indicator after each.
+        TCalculator calc(design);
+        std::vector<double> thicknesses(std::size_t(design.LayerCount()));
+        for (std::int64_t j = 0; j < size; ++j) {
+            combinations.Get(first + j, thicknesses);
+            passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
+            if (stepProgress) {
+                StepProgress(1);
+            }
+        }
+        return;
+    }
+
+    std::vector<std::thread> workers;
+    workers.reserve(std::size_t(jobs));
+    for (int w = 0; w < jobs; ++w) {
+        workers.emplace_back(worker);
+    }
+    std::int64_t reported = 0;
+    try {
+        std::unique_lock lock(finishMutex);
+        while (running > 0) {
+            // Wake at least as often as the indicator may be refreshed.
+            finished.wait_for(lock, std::chrono::milliseconds(10));
+            const std::int64_t now = done.load(std::memory_order_relaxed);
+            if (stepProgress && now > reported) {
+                lock.unlock();
+                StepProgress(now - reported);
+                reported = now;
+                lock.lock();
+            }
+        }
+    } catch (...) {
+        stop = true;
+        for (std::thread& t : workers) {
+            t.join();
+        }
+        throw;
+    }
+    for (std::thread& t : workers) {
+        t.join();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (stepProgress && size > reported) {
+        StepProgress(size - reported);
+    }
+}
+
+int JobCount(int requested) {
+    if (requested > 0) {
+        return requested;
+    }
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+TSelectionResult SelectConstructions(const TDesign& design, const TSelectionSettings& settings) {
+    TSelectionResult result;
+    kadrix::Check(design.LayerCount() > 0, "Не заданы слои дорожной одежды");
+    if (!ValidateLayers(design)) {
+        result.Outcome = TSelectionOutcome::InvalidRanges;
+        return result;
+    }
+    TLayerRanges ranges;
+    const long double count = CountCombinations(design, ranges);
+    result.Combinations = ClampCount(count);
+    if (count > static_cast<long double>(settings.MaxCombinations)) {
+        result.Outcome = TSelectionOutcome::TooMany;
+        result.Message = TooManyVariantsMessage(result.Combinations);
+        return result;
+    }
+
+    const int n = design.LayerCount();
+    std::vector<double> prices(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        prices[std::size_t(i)] = static_cast<double>(design.ReadLayerRow(i).Price);
+    }
+    const TCombinations combinations(LayerValues(ranges));
+    auto variants = std::make_unique<TVariantList>(n);
+    {
+        // A warning of the method is shown once per selection, not once per
+        // combination.
+        const TWarningOnceScope warnOnce;
+        SetProgressTitle("Расчет...");
+        const bool window = result.Combinations > kProgressWindowThreshold;
+        std::optional<TProgressScope> progress;
+        std::optional<TWaitScope> wait;
+        if (window) {
+            progress.emplace(result.Combinations);
+        } else {
+            wait.emplace();
+        }
+        const int jobs = JobCount(settings.Jobs);
+        std::vector<std::uint8_t> passed;
+        std::vector<double> thicknesses(static_cast<std::size_t>(n));
+        for (std::int64_t first = 0; first < combinations.Count(); first += kBlock) {
+            const std::int64_t last = std::min(first + kBlock, combinations.Count());
+            CheckBlock(design, combinations, first, last, jobs, passed, window);
+            for (std::int64_t j = first; j < last; ++j) {
+                if (passed[std::size_t(j - first)] != 0) {
+                    combinations.Get(j, thicknesses);
+                    variants->StoreVariant(thicknesses, prices);
+                }
+            }
+        }
+        if (!progress) {
+            SetProgressTitle("");
+        }
+    }
+    if (variants->Count() > 0) {
+        result.Outcome = TSelectionOutcome::Found;
+        result.Variants = std::move(variants);
+        return result;
+    }
+    result.Outcome = TSelectionOutcome::NoneFound;
+    RunVariantReport(design);
+    return result;
+}
+
+}  // namespace durovia

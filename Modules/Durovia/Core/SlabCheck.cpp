@@ -1,0 +1,123 @@
+// The concrete slab in tensile bending: the stress the design wheel makes in
+// the slab, against the design strength of its concrete.
+#include "SlabCheck.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "CadGlb.h"
+#include "Calcs.h"
+#include "Calculator.h"
+#include "DbTables.h"
+#include "Messages.h"
+
+namespace durovia {
+
+namespace {
+
+// Dynamic factor on the static wheel load.
+constexpr long double kDynamicFactor = 1.3L;
+// Factors of the concrete modulus and of the base modulus in the elastic
+// characteristic of the slab.
+constexpr long double kSlabModulusFactor = 0.91L;
+constexpr long double kBaseModulusFactor = 0.96L;
+// The moment coefficient m = 0.0592 − 0.2137 · lg(r / l).
+constexpr long double kMomentConstant = 0.0592L;
+constexpr long double kMomentSlope = 0.2137L;
+// The product 1.5 · 0.66 · 60 of the stress formula.
+constexpr long double kStressFactor = 1.5L * 0.66L * 60;
+// Dowel coefficient: with and without dowels in the transverse joints.
+constexpr long double kDowelFactor = 1.0L;
+constexpr long double kNoDowelFactor = 1.05L;
+// Zone coefficient of the concrete strength: the zones I-1 … III-3 (zone
+// groups 1 and 2), and IV and V.
+constexpr long double kNorthernStrengthFactor = 1.2L;
+constexpr long double kSouthernStrengthFactor = 1.0L;
+// The fatigue coefficient ky = 1.08 · ΣNp^(−0.063).
+constexpr long double kFatigueFactor = 1.08L;
+constexpr long double kFatigueExponent = -0.063L;
+// Factor of the design strength on the product above.
+constexpr long double kStrengthReduction = 0.95L;
+
+// Raises `message` when the condition fails. Unlike kadrix::Check it makes no
+// string on success: the selection calls the check for every combination.
+void Require(bool condition, const char* message) {
+    if (!condition) {
+        throw kadrix::ECadError(message);
+    }
+}
+
+}  // namespace
+
+long double ConcreteDesignStrength(int code, int zone, long double snp) {
+    const long double btb = ConcreteParameters(code).R0;
+    const long double kz = ZoneGroup(zone) <= 2 ? kNorthernStrengthFactor : kSouthernStrengthFactor;
+    // The fatigue coefficient is a negative power of ΣNp: it needs at least
+    // some traffic.
+    Require(snp > 0, kApplicationsNotPositive);
+    const long double ky = kFatigueFactor * std::pow(snp, kFatigueExponent);
+    return kz * btb * ky * kStrengthReduction;
+}
+
+long double TCalculator::SlabBendingStress(bool report) const {
+    const long double eb = BaseModulus(report);
+    // Every quantity below is a root, a divisor or the argument of the
+    // logarithm in m: a zero or negative one has no slab behind it.
+    Require(eb > 0, "Модуль упругости на поверхности основания плиты должен быть больше нуля");
+    const TMatRec slab = layers_.Rec(0);
+    const long double h = slab.H;
+    const long double e = slab.E1;
+    Require(h > 0, "Толщина плиты должна быть больше нуля");
+    Require(e > 0, "Модуль упругости бетона плиты должен быть больше нуля");
+    const long double l =
+        h * std::pow(kSlabModulusFactor * e / (6 * kBaseModulusFactor * eb), 1.0L / 3);
+    const long double kt = TemperatureCoefficient(design_.GetIntParam(param::Zone), slab.H);
+    const long double q = DesignWheelLoad();
+    Require(q > 0, "Статическая нагрузка на колесо должна быть больше нуля");
+    const long double qd = kDynamicFactor * q;
+    const long double p = DesignPressure(false);
+    Require(p > 0, "Давление от колеса на покрытие должно быть больше нуля");
+    const long double r = std::sqrt(qd / (0.1L * std::numbers::pi_v<long double> * p));
+    const long double m = kMomentConstant - kMomentSlope * std::log10(r / l);
+    // Past r ≈ 1.9 · l the formula of the moment turns negative: the slab is
+    // too thin or too stiff for its base to be computed by it.
+    Require(m > 0,
+            "Коэффициент изгибающего момента должен быть больше нуля: упругая характеристика "
+            "плиты слишком мала по сравнению с радиусом следа колеса");
+    const long double dowels = design_.Flag(TFlag::Ksht) ? kDowelFactor : kNoDowelFactor;
+    const long double sigma = dowels * (qd * kStressFactor) * m / (h * h * kt);
+    Require(std::isfinite(sigma), "Невозможно вычислить напряжение растяжения при изгибе плиты");
+    if (report) {
+        AddMessageFmt("Упругая характеристика плиты - %0.3f см", l);
+        AddMessageFmt("Температурный коээфициент Кt - %0.3f", kt);
+        AddMessageFmt("Напряжение растяжения при изгибе - %0.3f Мпа", sigma);
+    }
+    return sigma;
+}
+
+bool TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool report) {
+    BuildLayerParameters(thicknesses);
+    const long double sigma = SlabBendingStress(report);
+    const long double snp = TotalApplications(false);
+    const long double rtb =
+        ConcreteDesignStrength(layers_.Rec(0).Code, design_.GetIntParam(param::Zone), snp);
+    if (report) {
+        AddMessageFmt("Расчетная прочность бетона на растяжение при изгибе - %0.3f Мпа", rtb);
+    }
+    const long double k = rtb / sigma;
+    Require(std::isfinite(k), "Невозможно вычислить коэффициент прочности плиты");
+    if (report) {
+        AddMessageFmt("Коэффициент прочности - %0.3f", k);
+    }
+    const long double required = RequiredStrengthFactor(design_.GetReliability());
+    if (report) {
+        AddMessageFmt("Требуемый коэффициент прочности - %0.3f", required);
+    }
+    const bool passed = k >= required;
+    if (report) {
+        AddMessage(passed ? "Прочность обеспечена" : "Прочность не обеспечена");
+    }
+    return passed;
+}
+
+}  // namespace durovia

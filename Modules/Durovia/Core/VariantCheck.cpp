@@ -1,0 +1,229 @@
+#include "VariantCheck.h"
+
+#include <array>
+
+#include "CadGlb.h"
+#include "Calculator.h"
+#include "DbTables.h"
+#include "Materials.h"
+#include "Messages.h"
+
+namespace durovia {
+
+namespace {
+
+const std::array<const char*, 3> kRoadbedTypeNames = {"капитальный", "облегченный",
+                                                      "переходный (низший)"};
+
+// The drainage schemes in the order they run, with their flags and headings.
+struct TDrainageScheme {
+    TFlag Flag;
+    bool (TCalculator::*Check)(const std::vector<double>&, bool);
+    const char* Heading;
+};
+const std::array<TDrainageScheme, 4> kDrainageSchemes = {{
+    {TFlag::Drenage1, &TCalculator::DrainageDryingCheck,
+     "Расчет дренирующего слоя по принципу осушения"},
+    {TFlag::Drenage2, &TCalculator::DrainageTrenchCheck, "Расчет дренирующего слоя с ровиком"},
+    {TFlag::Drenage3, &TCalculator::DrainageDelayCheck,
+     "Расчет дренирующего слоя за период запаздывания отвода воды"},
+    {TFlag::Drenage4, &TCalculator::DrainageAbsorptionCheck,
+     "Расчет дренирующего слоя по принципу поглощения"},
+}};
+
+// The checks before frost and drainage, in the order they run, by their
+// option bit.
+struct TCheck {
+    int Option;
+    bool (TCalculator::*Check)(const std::vector<double>&, bool);
+    const char* Heading;
+};
+const std::array<TCheck, 4> kChecks = {{
+    {calc_option::Slab, &TCalculator::SlabCheck, "Расчет бетонной плиты на изгиб"},
+    {calc_option::Shear, &TCalculator::ShearCheck, "Расчет по сдвигу"},
+    {calc_option::Bending, &TCalculator::BendingCheck, "Расчет на растяжение при изгибе"},
+    {calc_option::Static, &TCalculator::StaticShearCheck, "Расчет на статическую нагрузку"},
+}};
+
+void AddHeading(const char* heading) {
+    AddMessage("");
+    AddMessage(heading);
+    AddMessage("");
+}
+
+}  // namespace
+
+std::vector<double> TCalculator::MaxThicknessVector() const {
+    const int count = design_.LayerCount();
+    std::vector<double> thicknesses(std::size_t(count), 0.0);
+    for (int i = 0; i < count; ++i) {
+        thicknesses[std::size_t(i)] =
+            static_cast<double>(kadrix::StrToFloatAny(design_.LayerRow(i).Values[1]));
+    }
+    if (design_.Flag(TFlag::CheckMinimumHeight) && count >= 2) {
+        const int category = design_.GetIntParam(param::Category);
+        const int roadbedType = design_.GetIntParam(param::RoadbedType);
+        const double minimum = MinSlabThickness(
+            category, roadbedType, kadrix::StrToInt(design_.LayerRow(1).Values[4]));
+        if (thicknesses[0] < minimum) {
+            thicknesses[0] = minimum;
+        }
+    }
+    return thicknesses;
+}
+
+void TCalculator::ConstructionReport(const std::vector<double>& thicknesses) {
+    BuildLayerParameters(thicknesses);
+    AddMessage("Расчетные нагрузки");
+    AddMessage("");
+    DesignStampDiameter(true);
+    ReducedIntensity(true);
+    TotalApplications(true);
+    AddMessage("");
+    AddMessage("Конструкция дорожной одежды");
+    AddMessage("");
+    const std::int32_t rows = layers_.RowCount();
+    if (!design_.Flag(TFlag::CheckMinimumHeight) && rows >= 2) {
+        const int roadbedType = design_.GetIntParam(param::RoadbedType);
+        const int category = design_.GetIntParam(param::Category);
+        const double minimum = MinSlabThickness(category, roadbedType, layers_.Rec(1).Code);
+        if (minimum > layers_.Rec(0).H) {
+            AddMessage("Внимание толщина плиты меньше рекомендуемой в методических указаниях!");
+        }
+    }
+    for (std::int32_t i = 0; i < rows; ++i) {
+        AddMessageFmt("%d: h=%f см - \"%s\"", i + 1, layers_.Rec(i).H, design_.LayerRow(i).Name);
+    }
+    AddMessage("");
+    AddMessage("Расчетные характеристики материалов слоев");
+    AddMessage("");
+    for (std::int32_t i = 0; i < rows; ++i) {
+        AddMessageFmt("Слой %d: %s", i + 1, MaterialPropertiesText(layers_.Rec(i)));
+    }
+}
+
+bool TCalculator::VariantCheck(const std::vector<double>& thicknesses, bool report) {
+    if (report) {
+        WriteReportHeader();
+        ConstructionReport(thicknesses);
+    }
+    const int options = design_.CalcOptions();
+    bool passed = true;
+    const auto run = [&](bool (TCalculator::*check)(const std::vector<double>&, bool),
+                         const char* heading) {
+        if (report) {
+            AddHeading(heading);
+        }
+        if (!(this->*check)(thicknesses, report)) {
+            passed = false;
+        }
+    };
+    for (const TCheck& check : kChecks) {
+        if (options & check.Option) {
+            run(check.Check, check.Heading);
+        }
+    }
+    if (options & calc_option::Frost) {
+        run(&TCalculator::FrostCheck, "Проверка морозоустойчивости");
+    }
+    if (options & calc_option::Drainage) {
+        for (const TDrainageScheme& scheme : kDrainageSchemes) {
+            if (design_.Flag(scheme.Flag)) {
+                run(scheme.Check, scheme.Heading);
+            }
+        }
+    }
+    return passed;
+}
+
+void TCalculator::WriteReportHeader() const {
+    const bool given = design_.Flag(TFlag::EnterSNp);
+    AddMessage("            Результаты расчета ");
+    AddMessage("    Район проектирования: " + design_.GetTextParam(param::District));
+    AddMessage("    Название объекта: " + design_.GetTextParam(param::ObjName));
+    AddMessage("");
+    AddMessageFmt("Категория дороги - %d.", design_.GetIntParam(param::Category) + 1);
+    const int zone = design_.GetIntParam(param::Zone);
+    AddMessage("Дорожно-климатическая зона - " + ParamInfo(param::Zone).Items.at(std::size_t(zone)));
+    AddMessageFmt("Схема увлажнения рабочего слоя - %d", design_.GetIntParam(param::TerraType) + 1);
+    AddMessageFmt("Расстояние от уровня грунтовых вод до низа дорожной одежды  - %0.2f  м",
+                  design_.GetFloatParam(param::Zugv));
+    const int roadbedType = design_.GetIntParam(param::RoadbedType);
+    AddMessage(std::string("Тип дорожной одежды - ") +
+               kRoadbedTypeNames.at(std::size_t(roadbedType)));
+    if (!given) {
+        AddMessageFmt("Срок службы дорожной одежды - %d лет", design_.GetIntParam(param::Tsl));
+    }
+    AddMessage("Тип нагрузки: " +
+               LoadGroupReportName(design_.GetIntParam(param::LoadingGroup),
+                                   design_.GetIntParam(param::LoadingGroupSelector)));
+    AddMessageFmt("        давление на покрытие, P - %0.2f МПа", DesignPressure(false));
+    AddMessageFmt("        расчетный диаметр следа колеса, D - %0.2f см",
+                  DesignStampDiameter(false));
+    if (!given) {
+        AddMessageFmt("Ежегодный прирост интенсивности автотранспорта - %0.2f",
+                      design_.GetFloatParam(param::Q));
+    }
+    const long double reliability = design_.GetReliability();
+    AddMessageFmt("Требуемый уровень надежности - %0.2f", reliability);
+    AddMessageFmt("Коэффициент прочности - %0.2f", RequiredStrengthFactor(reliability));
+    AddMessageFmt("Глубина промерзания грунта в районе проектирования - %0.2f м",
+                  design_.GetFloatParam(param::Zpr));
+    if (!given) {
+        AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
+                      design_.GetIntParam(param::T), ReducedIntensity(false));
+    }
+}
+
+const char* CheckCommandCaption(TCheckCommand command) {
+    switch (command) {
+        case TCheckCommand::Deflect:
+            return "Расчет по упругому прогибу";
+        case TCheckCommand::Shear:
+        case TCheckCommand::Static:
+            return "Расчет по сдвигу";
+        case TCheckCommand::Bending:
+            return "Расчет по растяжению при изгибе";
+        case TCheckCommand::Frost:
+            return "Проверка морозоустойчивости";
+        case TCheckCommand::Drainage:
+            break;
+    }
+    return "Расчет дренажа";
+}
+
+bool RunCheckCommand(const TDesign& design, TCheckCommand command) {
+    ClearMessages();
+    TCalculator calc(design);
+    const std::vector<double> thicknesses = calc.MaxThicknessVector();
+    calc.ConstructionReport(thicknesses);
+    switch (command) {
+        case TCheckCommand::Deflect:
+            return calc.SlabCheck(thicknesses, true);
+        case TCheckCommand::Shear:
+            return calc.ShearCheck(thicknesses, true);
+        case TCheckCommand::Bending:
+            return calc.BendingCheck(thicknesses, true);
+        case TCheckCommand::Static:
+            return calc.StaticShearCheck(thicknesses, true);
+        case TCheckCommand::Frost:
+            return calc.FrostCheck(thicknesses, true);
+        case TCheckCommand::Drainage:
+            break;
+    }
+    bool passed = true;
+    for (const TDrainageScheme& scheme : kDrainageSchemes) {
+        if (design.Flag(scheme.Flag) && !(calc.*scheme.Check)(thicknesses, true)) {
+            passed = false;
+        }
+    }
+    return passed;
+}
+
+bool RunVariantReport(const TDesign& design) {
+    ClearMessages();
+    TCalculator calc(design);
+    return calc.VariantCheck(calc.MaxThicknessVector(), true);
+}
+
+}  // namespace durovia

@@ -1,0 +1,263 @@
+// The construction selection: ranges, counts, the cost order, the progress
+// indicator, and one thread against several.
+#include "Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Messages.h"
+#include "TestUtil.h"
+
+namespace durovia {
+namespace {
+
+using testing::ErrorText;
+using testing::SeparatorGuard;
+
+// A category IV road (ΣNp ≈ 302 267), zone II-4, Btb 2,4 slab on crushed
+// stone, medium sand and a sandy subgrade; no checks unless a test sets some.
+class SelectionTest : public ::testing::Test {
+  protected:
+    SelectionTest() {
+        design_.SetItemIndex(param::LoadingGroupSelector, 0);
+        design_.SetItemIndex(param::LoadingGroup, 2);
+        design_.SetItemIndex(param::NumStrips, 1);
+        design_.SetItemIndex(param::NStrip, 0);
+        design_.SetText(param::Num4, "100");
+        design_.SetText(param::Q, "1.05");
+        design_.SetText(param::Tsl, "20");
+        design_.SetText(param::T, "1");
+        design_.SetItemIndex(param::Category, 3);
+        design_.SetItemIndex(param::RoadbedType, 0);
+        design_.SetItemIndex(param::NDistrict, 1);
+        design_.SetItemIndex(param::Zone, 6);
+        design_.SetItemIndex(param::TerraType, 0);
+        design_.SetItemIndex(param::ReliefType, 0);
+        design_.SetItemIndex(param::GruntType, 0);
+        design_.SetText(param::Delta2, "0");
+        design_.SetText(param::Zugv, "2.5");
+        design_.SetText(param::Zpr, "1.5");
+        design_.SetKn("0.95");
+        design_.SetCalcOptions(0);
+        ClearMessages();
+    }
+    ~SelectionTest() override { ClearMessages(); }
+
+    void Layer(const char* name, const char* hmin, const char* hmax, const char* step,
+               const char* price, const char* code) {
+        design_.AddLayerRow({name, {hmin, hmax, step, price, code}});
+    }
+    static std::vector<std::vector<double>> Listed(const TVariantList& variants) {
+        std::vector<std::vector<double>> rows;
+        for (std::int32_t j = 0; j < variants.Count(); ++j) {
+            rows.push_back(variants.GetVariantThicknesses(j));
+        }
+        return rows;
+    }
+    static std::vector<double> Keys(const TVariantList& variants) {
+        std::vector<double> keys;
+        for (std::int32_t j = 0; j < variants.Count(); ++j) {
+            keys.push_back(variants.Index.GetRec(j).Key);
+        }
+        return keys;
+    }
+
+    SeparatorGuard separator_{'.'};
+    TDesign design_;
+};
+
+TEST_F(SelectionTest, EveryCombinationIsTriedAndListedByCost) {
+    Layer("Плита", "18", "24", "2", "10", "1905");
+    Layer("Щебень", "20", "20", "0", "3", "3400");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult result = SelectConstructions(design_);
+    ASSERT_EQ(result.Outcome, TSelectionOutcome::Found);
+    EXPECT_EQ(result.Combinations, 4);
+    EXPECT_EQ(Listed(*result.Variants), (std::vector<std::vector<double>>{
+                                            {18, 20, 0}, {20, 20, 0}, {22, 20, 0}, {24, 20, 0}}));
+    EXPECT_EQ(Keys(*result.Variants), (std::vector<double>{240, 260, 280, 300}));
+}
+
+TEST_F(SelectionTest, EqualCostsKeepTheOrderFoundAndZeroPricesCountNothing) {
+    Layer("Плита", "20", "22", "2", "1", "1905");
+    Layer("Щебень", "10", "12", "2", "1", "3400");
+    Layer("Песок", "30", "40", "10", "-5", "3610");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult result = SelectConstructions(design_);
+    ASSERT_EQ(result.Outcome, TSelectionOutcome::Found);
+    const std::vector<std::vector<double>> listed = Listed(*result.Variants);
+    ASSERT_EQ(listed.size(), 8U);
+    // (20, 10) costs 30 with either sand; (20, 12) and (22, 10) cost 32.
+    EXPECT_EQ(listed[0], (std::vector<double>{20, 10, 30, 0}));
+    EXPECT_EQ(listed[1], (std::vector<double>{20, 10, 40, 0}));
+    EXPECT_EQ(listed[2], (std::vector<double>{20, 12, 30, 0}));
+    EXPECT_EQ(listed[3], (std::vector<double>{20, 12, 40, 0}));
+    EXPECT_EQ(listed[4], (std::vector<double>{22, 10, 30, 0}));
+    // An equal cost moves up by 0.001 until no key lies within 0.001 of it:
+    // keys stay in the order found, apart by more than the tolerance, and
+    // within a few thousandths of the cost.
+    const std::vector<double> keys = Keys(*result.Variants);
+    const double costs[] = {30, 30, 32, 32, 32, 32, 34, 34};
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        EXPECT_GE(keys[j], costs[j]) << j;
+        EXPECT_LE(keys[j], costs[j] + 0.0061) << j;
+        if (j > 0) {
+            EXPECT_GT(keys[j] - keys[j - 1], 0.001) << j;
+        }
+    }
+}
+
+TEST_F(SelectionTest, LimitOfCombinations) {
+    Layer("Плита", "1", "10000", "1", "1", "1905");
+    TSelectionResult result = SelectConstructions(design_);
+    EXPECT_EQ(result.Outcome, TSelectionOutcome::Found);
+    EXPECT_EQ(result.Variants->Count(), 10000);
+
+    design_.ClearLayerRows();
+    Layer("Плита", "0", "10000", "1", "1", "1905");
+    result = SelectConstructions(design_);
+    EXPECT_EQ(result.Outcome, TSelectionOutcome::TooMany);
+    EXPECT_EQ(result.Message,
+              "При заданных параметрах возможны 10001 вариантов конструкции. Уменьшите диапазон "
+              "толщин, либо увеличьте шаг перебора.");
+    EXPECT_EQ(result.Variants, nullptr);
+
+    // A designer may allow more.
+    TSelectionSettings more;
+    more.MaxCombinations = 20000;
+    EXPECT_EQ(SelectConstructions(design_, more).Variants->Count(), 10001);
+}
+
+TEST_F(SelectionTest, RangesAreCheckedBeforeAnything) {
+    Layer("Плита", "20", "18", "1", "1", "1905");
+    Layer("Щебень", "18", "20", "0", "1", "3400");
+    Layer("Основание", "10", "10", "0", "1", "3400");
+    Layer("Грунт", "5", "1", "-1", "0", "2000");  // the subgrade is never checked
+    EXPECT_EQ(SelectConstructions(design_).Outcome, TSelectionOutcome::InvalidRanges);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Hmax < Hmin \"Плита\"",
+                                                    "Неверно задан шаг перебора \"Щебень\""}));
+    EXPECT_EQ(ErrorText([] { SelectConstructions(TDesign()); }),
+              "Не заданы слои дорожной одежды");
+}
+
+TEST_F(SelectionTest, RaisedSlabKeepsTheCount) {
+    design_.SetFlag(TFlag::CheckMinimumHeight, true);
+    design_.SetItemIndex(param::Category, 1);  // II over crushed stone: 22 cm
+    Layer("Плита", "18", "24", "2", "10", "1905");
+    Layer("Щебень", "20", "20", "0", "3", "3400");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult result = SelectConstructions(design_);
+    EXPECT_EQ(result.Combinations, 4);
+    EXPECT_EQ(Listed(*result.Variants),
+              (std::vector<std::vector<double>>{{22, 20, 0}, {24, 20, 0}}));
+}
+
+TEST_F(SelectionTest, NoPassingVariantLeavesTheReportAtMaximumThicknesses) {
+    design_.SetCalcOptions(1);
+    Layer("Плита", "10", "12", "1", "10", "1905");
+    Layer("Щебень", "20", "20", "0", "3", "3400");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult result = SelectConstructions(design_);
+    EXPECT_EQ(result.Outcome, TSelectionOutcome::NoneFound);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().front(), "            Результаты расчета ");
+    EXPECT_EQ(Messages().back(), "Прочность не обеспечена");
+}
+
+TEST_F(SelectionTest, SeveralThreadsGiveExactlyTheResultOfOne) {
+    design_.SetCalcOptions(27);
+    Layer("Плита", "16", "30", "0.5", "10", "1901");
+    Layer("Щебень", "10", "30", "2.5", "3", "3400");
+    Layer("Песок", "20", "60", "10", "1", "3610");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    TSelectionSettings one;
+    one.Jobs = 1;
+    TSelectionSettings four;
+    four.Jobs = 4;
+    const TSelectionResult a = SelectConstructions(design_, one);
+    const TSelectionResult b = SelectConstructions(design_, four);
+    ASSERT_EQ(a.Outcome, TSelectionOutcome::Found);
+    ASSERT_EQ(b.Outcome, TSelectionOutcome::Found);
+    EXPECT_GT(a.Variants->Count(), 10);
+    EXPECT_LT(a.Variants->Count(), a.Combinations);
+    EXPECT_EQ(Listed(*a.Variants), Listed(*b.Variants));
+    EXPECT_EQ(Keys(*a.Variants), Keys(*b.Variants));
+    for (std::int32_t j = 0; j < a.Variants->Count(); ++j) {
+        EXPECT_EQ(a.Variants->Index.GetRec(j).Value, b.Variants->Index.GetRec(j).Value);
+    }
+}
+
+TEST_F(SelectionTest, FirstErrorInOrderStopsTheSelection) {
+    design_.SetCalcOptions(1);
+    // Layers of 0 cm cannot be folded: the first combination has both the
+    // base and the sand at 0, and the fold meets the sand first.
+    Layer("Плита", "16", "30", "1", "10", "1905");
+    Layer("Щебень", "0", "20", "20", "3", "3400");
+    Layer("Песок", "0", "30", "30", "1", "3610");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    for (int jobs : {1, 3}) {
+        TSelectionSettings settings;
+        settings.Jobs = jobs;
+        EXPECT_EQ(ErrorText([&] { SelectConstructions(design_, settings); }),
+                  "Невозможно вычислить эквивалентный модуль: толщина слоя 3 должна быть больше "
+                  "нуля")
+            << jobs;
+    }
+}
+
+// A sink that records what it is asked to show.
+class RecordingSink : public TProgressSink {
+  public:
+    void Open(const std::string& title, std::int64_t total) override {
+        log.push_back("open " + title + " " + std::to_string(total));
+    }
+    void Update(std::int64_t position, std::int64_t, const std::string& percent,
+                const std::string&) override {
+        log.push_back("update " + std::to_string(position) + " " + percent);
+    }
+    bool StopRequested() override { return stop; }
+    void Close() override { log.push_back("close"); }
+    void SetWaitCursor(bool on) override { log.push_back(on ? "wait" : "nowait"); }
+
+    std::vector<std::string> log;
+    bool stop = false;
+};
+
+TEST(ProgressTest, NestsThrottlesAndStops) {
+    RecordingSink sink;
+    SetProgressSink(&sink);
+    SetProgressTitle("Расчет...");
+    BeginProgress(200);
+    BeginProgress(5);  // nested: neither opens nor counts
+    StepProgress(3);
+    EndProgress();
+    StepProgress(1);  // within 25 ms of the start: counted, not shown
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    StepProgress(1);
+    sink.stop = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(ErrorText([] { StepProgress(1); }), kadrix::EAbort().what());
+    EndProgress();
+    EXPECT_EQ(ProgressTitle(), "Процесс");
+    BeginProgress(0);  // nothing to count: no window
+    EndProgress();
+    BeginWait();
+    BeginWait();
+    EndWait();
+    EndWait();
+    SetProgressSink(nullptr);
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"open Расчет... 200", "update 2 1%", "close",
+                                                  "wait", "nowait"}));
+}
+
+TEST(ProgressTest, ElapsedTime) {
+    using std::chrono::seconds;
+    EXPECT_EQ(ElapsedText(seconds(0)), "0 сек.");
+    EXPECT_EQ(ElapsedText(seconds(59)), "59 сек.");
+    EXPECT_EQ(ElapsedText(seconds(60)), "1 мин. 0 сек.");
+    EXPECT_EQ(ElapsedText(seconds(3725)), "1 час. 2 мин. 5 сек.");
+}
+
+}  // namespace
+}  // namespace durovia

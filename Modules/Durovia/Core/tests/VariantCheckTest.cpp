@@ -1,0 +1,163 @@
+// One construction checked by the chosen checks, and its report.
+#include "VariantCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Calculator.h"
+#include "Messages.h"
+#include "TestUtil.h"
+
+namespace durovia {
+namespace {
+
+using testing::ErrorText;
+using testing::SeparatorGuard;
+
+// A category IV road with 100 very heavy trucks a day on two lanes under the
+// load A2 (ΣNp = 302 267.253), zone II-4, and a slab of Btb 2,4 on crushed
+// stone, medium sand and a sandy subgrade.
+class VariantCheckTest : public ::testing::Test {
+  protected:
+    VariantCheckTest() {
+        design_.SetItemIndex(param::LoadingGroupSelector, 0);
+        design_.SetItemIndex(param::LoadingGroup, 2);
+        design_.SetItemIndex(param::NumStrips, 1);
+        design_.SetItemIndex(param::NStrip, 0);
+        design_.SetText(param::Num4, "100");
+        design_.SetText(param::Q, "1,05");
+        design_.SetText(param::Tsl, "20");
+        design_.SetText(param::T, "1");
+        design_.SetItemIndex(param::Category, 3);
+        design_.SetItemIndex(param::RoadbedType, 0);
+        design_.SetItemIndex(param::NDistrict, 1);
+        design_.SetItemIndex(param::Zone, 6);
+        design_.SetItemIndex(param::TerraType, 0);
+        design_.SetItemIndex(param::ReliefType, 0);
+        design_.SetItemIndex(param::GruntType, 0);
+        design_.SetText(param::Delta2, "0");
+        design_.SetText(param::Zugv, "2,5");
+        design_.SetText(param::Zpr, "1,5");
+        design_.SetText(param::District, "Тверская область");
+        design_.SetText(param::ObjName, "Подъезд к д. Горки");
+        design_.SetKn("0,95");
+        design_.AddLayerRow({"Бетон Btb 2,4", {"16", "16", "1", "10", "1905"}});
+        design_.AddLayerRow({"Щебень", {"15", "20", "5", "3", "3400"}});
+        design_.AddLayerRow({"Песок средний", {"20", "30", "10", "1", "3610"}});
+        design_.AddLayerRow({"Песок крупный", {"0", "0", "0", "0", "2000"}});
+        ClearMessages();
+    }
+    ~VariantCheckTest() override { ClearMessages(); }
+
+    SeparatorGuard separator_{'.'};
+    TDesign design_;
+    TMatArray extra_;
+};
+
+const std::vector<std::string> kHeader = {
+    "            Результаты расчета ",
+    "    Район проектирования: Тверская область",
+    "    Название объекта: Подъезд к д. Горки",
+    "",
+    "Категория дороги - 4.",
+    "Дорожно-климатическая зона - II-4",
+    "Схема увлажнения рабочего слоя - 1",
+    "Расстояние от уровня грунтовых вод до низа дорожной одежды  - 2.50  м",
+    "Тип дорожной одежды - капитальный",
+    "Срок службы дорожной одежды - 20 лет",
+    "Тип нагрузки: А2",
+    "        давление на покрытие, P - 0.60 МПа",
+    "        расчетный диаметр следа колеса, D - 39.00 см",
+    "Ежегодный прирост интенсивности автотранспорта - 1.05",
+    "Требуемый уровень надежности - 0.95",
+    "Коэффициент прочности - 1.00",
+    "Глубина промерзания грунта в районе проектирования - 1.50 м",
+    "Приведенная интенсивность на год службы T=1 - 68.750 авт/сут",
+};
+
+// The construction report with the slab at 16 cm, below the recommended 18.
+const std::vector<std::string> kConstruction = {
+    "Расчетные нагрузки",
+    "",
+    "Группа расчетной нагрузки - A2",
+    "Диаметр штампа расчетного колеса - 39.000 см",
+    "Приведенная интенсивность на год службы T=1 - 68.750 авт/сут",
+    "Приведенная интенсивность на срок службы дорожной одежды T= 20 - 173.728 авт/сут",
+    "Расчетное количество дней в году - 145",
+    "Суммарное расчетное число приложений расчетной нагрузки - 302267.253",
+    "",
+    "Конструкция дорожной одежды",
+    "",
+    "Внимание толщина плиты меньше рекомендуемой в методических указаниях!",
+    "1: h=16.00 см - \"Бетон Btb 2,4\"",
+    "2: h=20.00 см - \"Щебень\"",
+    "3: h=30.00 см - \"Песок средний\"",
+    "4: h=0.00 см - \"Песок крупный\"",
+    "",
+    "Расчетные характеристики материалов слоев",
+    "",
+    "Слой 1: Gamma=2400.00, E1=26000.00, E2=1310.00, R0=2.40",
+    "Слой 2: Gamma=1600.00, E=450.00",
+    // φ and c of the sands at ΣNp, between the columns 10⁵ and 10⁶.
+    "Слой 3: Gamma=1950.00, E=120.00, C=0.00278, C_стат=0.00400, Phi=27.78, Phi_стат=32.00",
+    "Слой 4: E=130.00, C=0.00300, C_стат=0.00400, Phi=30.55, Phi_стат=35.00",
+};
+
+TEST_F(VariantCheckTest, WithoutChecksTheReportIsHeaderAndConstruction) {
+    design_.SetCalcOptions(0);
+    TCalculator calc(design_, extra_);
+    EXPECT_TRUE(calc.VariantCheck(calc.MaxThicknessVector(), true));
+    std::vector<std::string> expected = kHeader;
+    expected.insert(expected.end(), kConstruction.begin(), kConstruction.end());
+    EXPECT_EQ(Messages(), expected);
+
+    // Without the report nothing is written.
+    ClearMessages();
+    EXPECT_TRUE(calc.VariantCheck({20, 20, 30, 0}, false));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(VariantCheckTest, GivenTotalDropsTheTrafficLinesOfTheHeader) {
+    design_.SetCalcOptions(0);
+    design_.SetFlag(TFlag::EnterSNp, true);
+    design_.SetText(param::Snp, "302267,253");
+    TCalculator calc(design_, extra_);
+    calc.VariantCheck(calc.MaxThicknessVector(), true);
+    const std::vector<std::string>& lines = Messages();
+    const auto has = [&](const std::string& prefix) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_FALSE(has("Срок службы дорожной одежды"));
+    EXPECT_FALSE(has("Ежегодный прирост"));
+    EXPECT_FALSE(has("Приведенная интенсивность на год службы"));
+    EXPECT_TRUE(has("Глубина промерзания грунта в районе проектирования - 1.50 м"));
+    // The materials read the same ΣNp as before.
+    EXPECT_EQ(lines.back(), kConstruction.back());
+}
+
+TEST_F(VariantCheckTest, MinimumSlabRaisesTheVectorOrWarns) {
+    TCalculator calc(design_, extra_);
+    EXPECT_EQ(calc.MaxThicknessVector(), (std::vector<double>{16, 20, 30, 0}));
+    design_.SetFlag(TFlag::CheckMinimumHeight, true);
+    EXPECT_EQ(calc.MaxThicknessVector(), (std::vector<double>{18, 20, 30, 0}));
+    // With the raise on, the report has no warning.
+    calc.ConstructionReport(calc.MaxThicknessVector());
+    EXPECT_EQ(std::count(Messages().begin(), Messages().end(), kConstruction[11]), 0);
+    EXPECT_EQ(Messages()[11], "1: h=18.00 см - \"Бетон Btb 2,4\"");
+
+    // A category II road over crushed stone wants 22 cm.
+    design_.SetItemIndex(param::Category, 1);
+    EXPECT_EQ(calc.MaxThicknessVector()[0], 22);
+    // One layer alone is never raised.
+    TDesign single;
+    single.SetFlag(TFlag::CheckMinimumHeight, true);
+    single.AddLayerRow({"Бетон", {"16", "16,5", "1", "10", "1905"}});
+    EXPECT_EQ(TCalculator(single, extra_).MaxThicknessVector(), std::vector<double>{16.5});
+}
+
+}  // namespace
+}  // namespace durovia
