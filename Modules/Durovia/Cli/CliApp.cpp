@@ -1,8 +1,8 @@
 #include "CliApp.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -13,8 +13,8 @@
 #include <string>
 
 #include "CadGlb.h"
-#include "CodePages.h"
 #include "Calculator.h"
+#include "CodePages.h"
 #include "DataDefs.h"
 #include "Design.h"
 #include "Materials.h"
@@ -70,15 +70,17 @@ int TCliApp::Run(int argc, const char* const* argv) {
     std::string checkName;
     std::string checkOutput;
     check->add_option("PROJECT", checkProject, "файл проекта (.rrc)")->required()->type_name("");
-    check->add_option("CHECK", checkName,
-                      "deflect - по упругому прогибу, shear - по сдвигу, bending - монолитных "
-                      "слоев на растяжение при изгибе, static - на статическую нагрузку, frost - "
-                      "на морозоустойчивость, drainage - дренирования")
+    check
+        ->add_option("CHECK", checkName,
+                     "deflect - по упругому прогибу, shear - по сдвигу, bending - монолитных "
+                     "слоев на растяжение при изгибе, static - на статическую нагрузку, frost - "
+                     "на морозоустойчивость, drainage - дренирования")
         ->required()
         ->type_name("")
         ->check(CLI::IsMember({"deflect", "shear", "bending", "static", "frost", "drainage"}));
-    check->add_option("-o,--output", checkOutput,
-                      "сохранить отчет в файл (Windows-1251, строки CR LF)")
+    check
+        ->add_option("-o,--output", checkOutput,
+                     "сохранить отчет в файл (Windows-1251, строки CR LF)")
         ->type_name("FILE");
 
     CLI::App* report = app.add_subcommand(
@@ -87,14 +89,16 @@ int TCliApp::Run(int argc, const char* const* argv) {
     std::string reportOutput;
     int reportOptions = kNewCalcOptions;
     report->add_option("PROJECT", reportProject, "файл проекта (.rrc)")->required()->type_name("");
-    report->add_option("--options", reportOptions,
-                       "набор проверок: сумма 1 - плита, 2 - сдвиг, 4 - растяжение при изгибе, "
-                       "8 - морозоустойчивость, 16 - дренаж, 32 - статическая нагрузка "
-                       "(по умолчанию 27)")
+    report
+        ->add_option("--options", reportOptions,
+                     "набор проверок: сумма 1 - плита, 2 - сдвиг, 4 - растяжение при изгибе, "
+                     "8 - морозоустойчивость, 16 - дренаж, 32 - статическая нагрузка "
+                     "(по умолчанию 27)")
         ->type_name("N")
         ->check(CLI::Range(0, 63));
-    report->add_option("-o,--output", reportOutput,
-                       "сохранить отчет в файл (Windows-1251, строки CR LF)")
+    report
+        ->add_option("-o,--output", reportOutput,
+                     "сохранить отчет в файл (Windows-1251, строки CR LF)")
         ->type_name("FILE");
 
     CLI::App* select = app.add_subcommand(
@@ -103,28 +107,32 @@ int TCliApp::Run(int argc, const char* const* argv) {
     select->add_option("PROJECT", selectArgs.Project, "файл проекта (.rrc)")
         ->required()
         ->type_name("");
-    select->add_option("--options", selectArgs.Options,
-                       "набор проверок, как у report (по умолчанию 27)")
+    select
+        ->add_option("--options", selectArgs.Options,
+                     "набор проверок, как у report (по умолчанию 27)")
         ->type_name("N")
         ->check(CLI::Range(0, 63));
-    select->add_option("--jobs", selectArgs.Jobs,
-                       "число потоков расчета (по умолчанию - число ядер)")
+    select
+        ->add_option("--jobs", selectArgs.Jobs, "число потоков расчета (по умолчанию - число ядер)")
         ->type_name("N")
         ->check(CLI::Range(1, 256));
-    select->add_option("--max-combinations", selectArgs.MaxCombinations,
-                       "наибольшее допустимое число сочетаний толщин (по умолчанию 10000)")
+    select
+        ->add_option("--max-combinations", selectArgs.MaxCombinations,
+                     "наибольшее допустимое число сочетаний толщин (по умолчанию 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}));
     auto* json = select->add_flag("--json", selectArgs.Json,
                                   "вывести варианты в JSON: число, затем для каждого варианта "
                                   "место, стоимость, ключ стоимости и толщины");
-    select->add_option("--report", selectArgs.Report,
-                       "полный отчет о расчете K-го варианта списка (как \"Отчет...\")")
+    select
+        ->add_option("--report", selectArgs.Report,
+                     "полный отчет о расчете K-го варианта списка (как \"Отчет...\")")
         ->type_name("K")
         ->check(CLI::PositiveNumber)
         ->excludes(json);
-    select->add_option("--drawing", selectArgs.Drawing,
-                       "записать чертеж конструкции K-го варианта списка в файл DXF")
+    select
+        ->add_option("--drawing", selectArgs.Drawing,
+                     "записать чертеж конструкции K-го варианта списка в файл DXF")
         ->type_name("K FILE.dxf")
         ->expected(2)
         ->excludes(json)
@@ -171,6 +179,18 @@ int TCliApp::Run(int argc, const char* const* argv) {
     return kExitUsage;
 }
 
+template <typename F>
+int TCliApp::Guarded(F&& command, int stopped) {
+    try {
+        return command();
+    } catch (const kadrix::EAbort&) {
+        return stopped;
+    } catch (const std::exception& e) {
+        err_ << e.what() << std::endl;
+        return kExitError;
+    }
+}
+
 void TCliApp::ShowMessages(const char* caption, const std::string& output) {
     if (!output.empty()) {
         SaveMessages(output);
@@ -183,18 +203,13 @@ void TCliApp::ShowMessages(const char* caption, const std::string& output) {
 }
 
 int TCliApp::RunLoads(const std::string& project, const std::string& output) {
-    try {
+    return Guarded([&] {
         TDesign design;
         OpenProject(design, project);
         CalcLoadings(design);
         ShowMessages(kLoadCollectionCaption, output);
         return kExitOk;
-    } catch (const kadrix::EAbort&) {
-        return kExitError;
-    } catch (const std::exception& e) {
-        err_ << e.what() << std::endl;
-        return kExitError;
-    }
+    });
 }
 
 int TCliApp::RunCheck(const std::string& project, const std::string& check,
@@ -210,23 +225,18 @@ int TCliApp::RunCheck(const std::string& project, const std::string& check,
             command = value;
         }
     }
-    try {
+    return Guarded([&] {
         LoadCatalogue();
         TDesign design;
         OpenProject(design, project);
         const bool passed = RunCheckCommand(design, command);
         ShowMessages(CheckCommandCaption(command), output);
         return passed ? kExitOk : kExitFailed;
-    } catch (const kadrix::EAbort&) {
-        return kExitError;
-    } catch (const std::exception& e) {
-        err_ << e.what() << std::endl;
-        return kExitError;
-    }
+    });
 }
 
 int TCliApp::RunReport(const std::string& project, int options, const std::string& output) {
-    try {
+    return Guarded([&] {
         LoadCatalogue();
         TDesign design;
         OpenProject(design, project);
@@ -234,12 +244,7 @@ int TCliApp::RunReport(const std::string& project, int options, const std::strin
         const bool passed = RunVariantReport(design);
         ShowMessages(kVariantReportCaption, output);
         return passed ? kExitOk : kExitFailed;
-    } catch (const kadrix::EAbort&) {
-        return kExitError;
-    } catch (const std::exception& e) {
-        err_ << e.what() << std::endl;
-        return kExitError;
-    }
+    });
 }
 
 namespace {
@@ -247,7 +252,9 @@ namespace {
 // Ctrl+C during a selection asks it to stop, as "Стоп" does in the window.
 std::atomic<bool> stopRequested{false};
 
-extern "C" void OnInterrupt(int) { stopRequested = true; }
+extern "C" void OnInterrupt(int) {
+    stopRequested = true;
+}
 
 // The selection's progress on the terminal: one line redrawn in place on
 // stderr while it is a terminal; Ctrl+C is taken either way.
@@ -287,8 +294,8 @@ class TTerminalProgress : public TProgressSink {
             return;
         }
         err_ << "\r\033[K" << title_ << " [" << std::string(std::size_t(filled), '#')
-             << std::string(std::size_t(kWidth - filled), '.') << "] " << percent << "  "
-             << elapsed << std::flush;
+             << std::string(std::size_t(kWidth - filled), '.') << "] " << percent << "  " << elapsed
+             << std::flush;
     }
 
     std::ostream& err_;
@@ -377,68 +384,65 @@ void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& varia
 }
 
 int TCliApp::RunSelect(const TSelectArgs& args) {
-    try {
-        LoadCatalogue();
-        TDesign design;
-        OpenProject(design, args.Project);
-        design.SetCalcOptions(args.Options);
-        TTerminalProgress progress(err_);
-        SetProgressSink(&progress);
-        TSelectionSettings settings;
-        settings.Jobs = args.Jobs;
-        settings.MaxCombinations = args.MaxCombinations;
-        const TSelectionResult result = SelectConstructions(design, settings);
-        switch (result.Outcome) {
-            case TSelectionOutcome::InvalidRanges:
-                ShowMessages(kRangeMessagesCaption, "");
-                return kExitError;
-            case TSelectionOutcome::TooMany:
-                err_ << result.Message << std::endl;
-                return kExitError;
-            case TSelectionOutcome::NoneFound:
-                err_ << kNoVariantMessage << std::endl;
-                ShowMessages(kMaxThicknessCaption, "");
-                return kExitFailed;
-            case TSelectionOutcome::Found:
-                break;
-        }
-        const TVariantList& variants = *result.Variants;
-        const auto listed = [&](int position) {
-            kadrix::Check(position >= 1 && position <= variants.Count(),
-                          kadrix::Format("Нет варианта с номером %d: всего %d вариантов",
-                                         position, variants.Count()));
-            return variants.GetVariantThicknesses(position - 1);
-        };
-        if (!args.Drawing.empty()) {
-            const int position = kadrix::StrToInt(args.Drawing[0]);
-            kadrix::TDrawing drawing;
-            BuildConstructionDrawing(design, listed(position), position, drawing);
-            drawing.SaveToDxf(args.Drawing[1]);
-            err_ << kadrix::Format("Чертеж варианта %d записан в файл %s", position,
-                                   args.Drawing[1])
-                 << std::endl;
-        } else if (args.Report > 0) {
-            const std::vector<double> thicknesses = listed(args.Report);
-            ClearMessages();
-            TCalculator(design).VariantCheck(thicknesses, true);
-            ShowMessages(kVariantReportCaption, "");
-        } else if (args.Json) {
-            PrintVariantsJson(design, variants, result.Combinations);
-        } else {
-            PrintVariants(design, variants);
-        }
-        out_.flush();
-        return kExitOk;
-    } catch (const kadrix::EAbort&) {
-        return kExitStopped;
-    } catch (const std::exception& e) {
-        err_ << e.what() << std::endl;
-        return kExitError;
-    }
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            TDesign design;
+            OpenProject(design, args.Project);
+            design.SetCalcOptions(args.Options);
+            TTerminalProgress progress(err_);
+            SetProgressSink(&progress);
+            TSelectionSettings settings;
+            settings.Jobs = args.Jobs;
+            settings.MaxCombinations = args.MaxCombinations;
+            const TSelectionResult result = SelectConstructions(design, settings);
+            switch (result.Outcome) {
+                case TSelectionOutcome::InvalidRanges:
+                    ShowMessages(kRangeMessagesCaption, "");
+                    return kExitError;
+                case TSelectionOutcome::TooMany:
+                    err_ << result.Message << std::endl;
+                    return kExitError;
+                case TSelectionOutcome::NoneFound:
+                    err_ << kNoVariantMessage << std::endl;
+                    ShowMessages(kMaxThicknessCaption, "");
+                    return kExitFailed;
+                case TSelectionOutcome::Found:
+                    break;
+            }
+            const TVariantList& variants = *result.Variants;
+            const auto listed = [&](int position) {
+                kadrix::Check(position >= 1 && position <= variants.Count(),
+                              kadrix::Format("Нет варианта с номером %d: всего %d вариантов",
+                                             position, variants.Count()));
+                return variants.GetVariantThicknesses(position - 1);
+            };
+            if (!args.Drawing.empty()) {
+                const int position = kadrix::StrToInt(args.Drawing[0]);
+                kadrix::TDrawing drawing;
+                BuildConstructionDrawing(design, listed(position), position, drawing);
+                drawing.SaveToDxf(args.Drawing[1]);
+                err_ << kadrix::Format("Чертеж варианта %d записан в файл %s", position,
+                                       args.Drawing[1])
+                     << std::endl;
+            } else if (args.Report > 0) {
+                const std::vector<double> thicknesses = listed(args.Report);
+                ClearMessages();
+                TCalculator(design).VariantCheck(thicknesses, true);
+                ShowMessages(kVariantReportCaption, "");
+            } else if (args.Json) {
+                PrintVariantsJson(design, variants, result.Combinations);
+            } else {
+                PrintVariants(design, variants);
+            }
+            out_.flush();
+            return kExitOk;
+        },
+        kExitStopped);
 }
 
 int TCliApp::RunMaterials(const std::string& code) {
-    try {
+    return Guarded([&] {
         LoadCatalogue();
         if (!code.empty()) {
             PrintCode(kadrix::StrToInt(kadrix::Trim(code)));
@@ -447,10 +451,7 @@ int TCliApp::RunMaterials(const std::string& code) {
         }
         out_.flush();
         return kExitOk;
-    } catch (const std::exception& e) {
-        err_ << e.what() << std::endl;
-        return kExitError;
-    }
+    });
 }
 
 void TCliApp::PrintMaterialTree() {
@@ -476,8 +477,7 @@ void TCliApp::PrintMaterialTree() {
         out_ << '\n';
     }
     const TMatArray& extra = ExtraMaterials();
-    out_ << "\nДополнительные материалы (" << CatalogueDir() << "/" << kExtraMaterialsFile
-         << ")\n";
+    out_ << "\nДополнительные материалы (" << CatalogueDir() << "/" << kExtraMaterialsFile << ")\n";
     if (extra.RowCount() == 0) {
         out_ << "  (нет)\n";
     }
@@ -489,9 +489,9 @@ void TCliApp::PrintMaterialTree() {
 void TCliApp::PrintExtraMaterial(const TMatRec& rec) {
     const std::int32_t row = MaterialTree().FindByCode(rec.Code);
     const auto& types = MaterialTypeItems();
-    const std::string type =
-        rec.Type >= 0 && rec.Type < static_cast<int>(types.size()) ? types[std::size_t(rec.Type)]
-                                                                  : std::to_string(rec.Type);
+    const std::string type = rec.Type >= 0 && rec.Type < static_cast<int>(types.size())
+                                 ? types[std::size_t(rec.Type)]
+                                 : std::to_string(rec.Type);
     out_ << "  " << rec.Code << "  "
          << (row >= 0 ? MaterialFullName(MaterialTree(), row) : "(нет в кодификаторе)") << '\n'
          << "    тип: " << type << "; расчет по таблицам кода " << CodeClass(rec) << '\n'
@@ -506,8 +506,7 @@ void TCliApp::PrintCode(std::int32_t code) {
          << (row >= 0 ? MaterialFullName(MaterialTree(), row) : "(нет в кодификаторе)") << '\n';
     if (family == TCodeFamily::Extra) {
         const std::int32_t extra = ExtraMaterials().FindByCode(code);
-        kadrix::Check(extra >= 0,
-                      kadrix::Format("Нет данных для материала с кодом %d", code));
+        kadrix::Check(extra >= 0, kadrix::Format("Нет данных для материала с кодом %d", code));
         PrintExtraMaterial(ExtraMaterials().Rec(extra));
     }
 }

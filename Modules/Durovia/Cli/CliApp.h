@@ -54,6 +54,10 @@ class TCliApp {
     int RunCheck(const std::string& project, const std::string& check,
                  const std::string& output);
     int RunReport(const std::string& project, int options, const std::string& output);
+    // Runs a command: an error prints its message on err_ and gives
+    // kExitError, a silent stop gives `stopped`.
+    template <typename F>
+    int Guarded(F&& command, int stopped = kExitError);
     // Prints the message list on out_ and the caption on err_, saving the list
     // first when `output` names a file.
     void ShowMessages(const char* caption, const std::string& output);

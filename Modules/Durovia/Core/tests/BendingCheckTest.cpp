@@ -15,6 +15,9 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
+using testing::GiveApplications;
+using testing::AddCodeLayer;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -29,14 +32,8 @@ bool ShowsNoNumber(const std::string& line) {
 class BendingCheckTest : public ::testing::Test {
   protected:
     BendingCheckTest() {
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 1);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
-        design_.SetKn("0.95");
-        design_.SetFlag(TFlag::EnterSNp, true);
-        design_.SetText(param::Snp, "200000");
+        SetPlainSite(design_, 6, 1);
+        GiveApplications(design_, "200000");
         design_.SetItemIndex(param::LoadingGroupSelector, 0);
         design_.SetItemIndex(param::LoadingGroup, 2);
         ClearMessages();
@@ -44,7 +41,7 @@ class BendingCheckTest : public ::testing::Test {
     ~BendingCheckTest() override { ClearMessages(); }
 
     void AddLayer(std::int32_t code, const std::string& name = "слой") {
-        design_.AddLayerRow({name, {"0", "0", "0", "0", std::to_string(code)}});
+        AddCodeLayer(design_, code, name);
     }
     // Layers by code, top first.
     void SetLayers(const std::vector<std::int32_t>& codes) {

@@ -13,6 +13,9 @@
 namespace durovia {
 namespace {
 
+using testing::GiveApplications;
+using testing::SetSampleTraffic;
+using testing::AddCodeLayer;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -26,17 +29,7 @@ std::string Fixed(long double value, int decimals) {
 class CalculatorTest : public ::testing::Test {
   protected:
     CalculatorTest() {
-        design_.SetItemIndex(param::LoadingGroupSelector, 0);
-        design_.SetItemIndex(param::LoadingGroup, 2);
-        design_.SetItemIndex(param::NumStrips, 1);
-        design_.SetItemIndex(param::NStrip, 0);
-        design_.SetText(param::Num4, "100");
-        design_.SetText(param::Q, "1,05");
-        design_.SetText(param::Tsl, "20");
-        design_.SetText(param::T, "1");
-        design_.SetItemIndex(param::Category, 3);
-        design_.SetItemIndex(param::RoadbedType, 0);
-        design_.SetItemIndex(param::NDistrict, 1);
+        SetSampleTraffic(design_);
         ClearMessages();
     }
     ~CalculatorTest() override { ClearMessages(); }
@@ -85,8 +78,7 @@ TEST_F(CalculatorTest, WithoutReportNothingIsWritten) {
 }
 
 TEST_F(CalculatorTest, GivenTotalSkipsTheTraffic) {
-    design_.SetFlag(TFlag::EnterSNp, true);
-    design_.SetText(param::Snp, "2500000");
+    GiveApplications(design_, "2500000");
     design_.SetItemIndex(param::NumStrips, -1);  // the traffic is not read at all
     design_.SetText(param::Q, "");
     EXPECT_EQ(calc_.ReducedIntensity(true), 0);
@@ -308,7 +300,7 @@ class LayeredModulusTest : public CalculatorTest {
     void Build(const std::vector<std::int32_t>& codes, const std::vector<double>& h) {
         design_.ClearLayerRows();
         for (std::int32_t code : codes) {
-            design_.AddLayerRow({"слой", {"0", "0", "0", "0", std::to_string(code)}});
+            AddCodeLayer(design_, code);
         }
         calc_.BuildLayerParameters(h);
     }

@@ -16,6 +16,9 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
+using testing::GiveApplications;
+using testing::AddCodeLayer;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -35,14 +38,8 @@ constexpr TScheme kSchemes[] = {
 class DrainageCheckTest : public ::testing::Test {
   protected:
     DrainageCheckTest() {
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 1);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
-        design_.SetKn("0.95");
-        design_.SetFlag(TFlag::EnterSNp, true);
-        design_.SetText(param::Snp, "550000");
+        SetPlainSite(design_, 6, 1);
+        GiveApplications(design_, "550000");
         ClearMessages();
     }
     ~DrainageCheckTest() override { ClearMessages(); }
@@ -50,7 +47,7 @@ class DrainageCheckTest : public ::testing::Test {
     void SetLayers(const std::vector<std::int32_t>& codes) {
         design_.ClearLayerRows();
         for (std::int32_t code : codes) {
-            design_.AddLayerRow({"слой", {"0", "0", "0", "0", std::to_string(code)}});
+            AddCodeLayer(design_, code);
         }
     }
     void UseConstruction() { SetLayers({1905, 3400, 3610, 2034}); }

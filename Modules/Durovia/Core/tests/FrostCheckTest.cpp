@@ -14,6 +14,9 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
+using testing::GiveApplications;
+using testing::AddCodeLayer;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -25,14 +28,8 @@ constexpr const char* kSoilName = "Суглинок легкий пылеват�
 class FrostCheckTest : public ::testing::Test {
   protected:
     FrostCheckTest() {
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 0);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
-        design_.SetKn("0.95");
-        design_.SetFlag(TFlag::EnterSNp, true);
-        design_.SetText(param::Snp, "200000");
+        SetPlainSite(design_, 6, 0);
+        GiveApplications(design_, "200000");
         design_.SetText(param::Zpr, "1.2");
         design_.SetText(param::Zugv, "1.8");
         design_.SetItemIndex(param::Kupl, 1);
@@ -44,9 +41,9 @@ class FrostCheckTest : public ::testing::Test {
     void SetSlabConstruction(std::int32_t soil) {
         design_.ClearLayerRows();
         for (std::int32_t code : {1905, 3042, 3610}) {
-            design_.AddLayerRow({"слой", {"0", "0", "0", "0", std::to_string(code)}});
+            AddCodeLayer(design_, code);
         }
-        design_.AddLayerRow({kSoilName, {"0", "0", "0", "0", std::to_string(soil)}});
+        AddCodeLayer(design_, soil, kSoilName);
     }
     // A subgrade material of the user's of the given type.
     void AddExtraSoil(std::int32_t code, std::int32_t type) {
@@ -154,7 +151,7 @@ TEST_F(FrostCheckTest, ActualThicknessAgainstTheRequiredOne) {
     for (const Case& c : cases) {
         design_.ClearLayerRows();
         for (std::int32_t code : c.codes) {
-            design_.AddLayerRow({"слой", {"0", "0", "0", "0", std::to_string(code)}});
+            AddCodeLayer(design_, code);
         }
         ClearMessages();
         EXPECT_EQ(calc_.FrostCheck(c.thicknesses, true), c.passed) << c.actual;

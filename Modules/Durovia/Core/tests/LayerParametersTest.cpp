@@ -15,6 +15,9 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
+using testing::GiveApplications;
+using testing::AddCodeLayer;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -23,18 +26,12 @@ using testing::SeparatorGuard;
 class LayerParametersTest : public ::testing::Test {
   protected:
     LayerParametersTest() {
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 0);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
-        design_.SetKn("0.95");
-        design_.SetFlag(TFlag::EnterSNp, true);
-        design_.SetText(param::Snp, "550000");
+        SetPlainSite(design_, 6, 0);
+        GiveApplications(design_, "550000");
     }
 
     void AddLayer(std::int32_t code) {
-        design_.AddLayerRow({"слой", {"0", "0", "0", "0", std::to_string(code)}});
+        AddCodeLayer(design_, code);
     }
     // The row of one layer of the given code, 10 cm thick.
     TMatRec Resolve(std::int32_t code) {

@@ -20,6 +20,8 @@ using kadrix::TEntity;
 using kadrix::TInsert;
 using kadrix::TPolyline;
 using kadrix::TText;
+using testing::SetPlainSite;
+using testing::GiveApplications;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -179,14 +181,8 @@ TEST_F(DrawingTest, OneLayerLiesUnderTheLegend) {
 TEST(ConstructionDrawingTest, VariantOfADesign) {
     const SeparatorGuard comma(',');
     TDesign design;
-    design.SetItemIndex(param::Zone, 6);
-    design.SetItemIndex(param::TerraType, 0);
-    design.SetItemIndex(param::ReliefType, 0);
-    design.SetItemIndex(param::GruntType, 0);
-    design.SetText(param::Delta2, "0");
-    design.SetKn("0,95");
-    design.SetFlag(TFlag::EnterSNp, true);
-    design.SetText(param::Snp, "550000");
+    SetPlainSite(design, 6, 0);
+    GiveApplications(design, "550000");
     design.SetText(param::ObjName, "Подъезд");
     design.AddLayerRow({"Бетон", {"24", "24", "0", "1", "1905"}});
     design.AddLayerRow({"Щебень", {"18", "18", "0", "1", "3400"}});

@@ -12,6 +12,7 @@
 namespace durovia {
 namespace {
 
+using testing::SetSampleTraffic;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -20,17 +21,7 @@ using testing::SeparatorGuard;
 class SelectionTest : public ::testing::Test {
   protected:
     SelectionTest() {
-        design_.SetItemIndex(param::LoadingGroupSelector, 0);
-        design_.SetItemIndex(param::LoadingGroup, 2);
-        design_.SetItemIndex(param::NumStrips, 1);
-        design_.SetItemIndex(param::NStrip, 0);
-        design_.SetText(param::Num4, "100");
-        design_.SetText(param::Q, "1.05");
-        design_.SetText(param::Tsl, "20");
-        design_.SetText(param::T, "1");
-        design_.SetItemIndex(param::Category, 3);
-        design_.SetItemIndex(param::RoadbedType, 0);
-        design_.SetItemIndex(param::NDistrict, 1);
+        SetSampleTraffic(design_);
         design_.SetItemIndex(param::Zone, 6);
         design_.SetItemIndex(param::TerraType, 0);
         design_.SetItemIndex(param::ReliefType, 0);

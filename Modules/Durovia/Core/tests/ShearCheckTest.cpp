@@ -18,6 +18,9 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
+using testing::GiveApplications;
+using testing::AddCodeLayer;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -29,14 +32,8 @@ using Lines = std::vector<std::string>;
 class ShearCheckTest : public ::testing::Test {
   protected:
     ShearCheckTest() {
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 1);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
-        design_.SetKn("0.95");
-        design_.SetFlag(TFlag::EnterSNp, true);
-        design_.SetText(param::Snp, "550000");
+        SetPlainSite(design_, 6, 1);
+        GiveApplications(design_, "550000");
         design_.SetItemIndex(param::LoadingGroupSelector, 0);
         design_.SetItemIndex(param::LoadingGroup, 0);
         ClearMessages();
@@ -44,7 +41,7 @@ class ShearCheckTest : public ::testing::Test {
     ~ShearCheckTest() override { ClearMessages(); }
 
     void AddLayer(const std::string& name, std::int32_t code) {
-        design_.AddLayerRow({name, {"0", "0", "0", "0", std::to_string(code)}});
+        AddCodeLayer(design_, code, name);
     }
     // Slab 22 cm, crushed stone 20 cm, medium sand 30 cm on a loam whose
     // design humidity is W = 0.68 · 1.171 = 0.79628 (E = 29.372 MPa).

@@ -19,6 +19,8 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
+using testing::GiveApplications;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -52,12 +54,7 @@ class SlabCheckTest : public ::testing::Test {
         design_.SetItemIndex(param::Category, 1);
         design_.SetItemIndex(param::RoadbedType, 0);
         design_.SetItemIndex(param::NDistrict, 1);
-        design_.SetItemIndex(param::Zone, kZoneII2);
-        design_.SetItemIndex(param::TerraType, 0);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
-        design_.SetKn("0.95");
+        SetPlainSite(design_, kZoneII2, 0);
         for (const char* code : {"1905", "3400", "3610", "2034"}) {
             design_.AddLayerRow({"слой", {"0", "0", "0", "0", code}});
         }

@@ -9,6 +9,7 @@
 
 #include "CadGlb.h"
 #include "CodePages.h"
+#include "Design.h"
 #include "KadrixTestUtil.h"
 
 namespace durovia::testing {
@@ -54,6 +55,46 @@ inline std::string Cp1251Lines(const std::vector<std::string>& lines) {
         bytes += kadrix::EncodeText(kadrix::CodePage::Windows1251, line) + "\r\n";
     }
     return bytes;
+}
+
+// The site most tests stand on: the zone and humidity scheme (item indexes)
+// given, plain relief, an embankment, Delta2 = 0 and the reliability 0.95
+// (required strength coefficient 1, normal deviation 1.71).
+inline void SetPlainSite(TDesign& design, int zone, int scheme) {
+    design.SetItemIndex(param::Zone, zone);
+    design.SetItemIndex(param::TerraType, scheme);
+    design.SetItemIndex(param::ReliefType, 0);
+    design.SetItemIndex(param::GruntType, 0);
+    design.SetText(param::Delta2, "0");
+    design.SetKn("0.95");
+}
+
+// The total number of design load applications given directly.
+inline void GiveApplications(TDesign& design, const char* snp) {
+    design.SetFlag(TFlag::EnterSNp, true);
+    design.SetText(param::Snp, snp);
+}
+
+// A category IV road with 100 very heavy trucks a day on two lanes under the
+// load A2 of ОДН 218.046-01, growth 1.05 over 20 years, district 2: the
+// reduced intensity is 68.75 and ΣNp = 302 267.253.
+inline void SetSampleTraffic(TDesign& design) {
+    design.SetItemIndex(param::LoadingGroupSelector, 0);
+    design.SetItemIndex(param::LoadingGroup, 2);
+    design.SetItemIndex(param::NumStrips, 1);
+    design.SetItemIndex(param::NStrip, 0);
+    design.SetText(param::Num4, "100");
+    design.SetText(param::Q, "1.05");
+    design.SetText(param::Tsl, "20");
+    design.SetText(param::T, "1");
+    design.SetItemIndex(param::Category, 3);
+    design.SetItemIndex(param::RoadbedType, 0);
+    design.SetItemIndex(param::NDistrict, 1);
+}
+
+// A layer row that only names its material; its range and price are 0.
+inline void AddCodeLayer(TDesign& design, std::int32_t code, const std::string& name = "слой") {
+    design.AddLayerRow({name, {"0", "0", "0", "0", std::to_string(code)}});
 }
 
 }  // namespace durovia::testing

@@ -14,6 +14,8 @@
 namespace durovia {
 namespace {
 
+using testing::GiveApplications;
+using testing::SetSampleTraffic;
 using testing::ErrorText;
 using testing::SeparatorGuard;
 
@@ -23,17 +25,7 @@ using testing::SeparatorGuard;
 class VariantCheckTest : public ::testing::Test {
   protected:
     VariantCheckTest() {
-        design_.SetItemIndex(param::LoadingGroupSelector, 0);
-        design_.SetItemIndex(param::LoadingGroup, 2);
-        design_.SetItemIndex(param::NumStrips, 1);
-        design_.SetItemIndex(param::NStrip, 0);
-        design_.SetText(param::Num4, "100");
-        design_.SetText(param::Q, "1,05");
-        design_.SetText(param::Tsl, "20");
-        design_.SetText(param::T, "1");
-        design_.SetItemIndex(param::Category, 3);
-        design_.SetItemIndex(param::RoadbedType, 0);
-        design_.SetItemIndex(param::NDistrict, 1);
+        SetSampleTraffic(design_);
         design_.SetItemIndex(param::Zone, 6);
         design_.SetItemIndex(param::TerraType, 0);
         design_.SetItemIndex(param::ReliefType, 0);
@@ -122,8 +114,7 @@ TEST_F(VariantCheckTest, WithoutChecksTheReportIsHeaderAndConstruction) {
 
 TEST_F(VariantCheckTest, GivenTotalDropsTheTrafficLinesOfTheHeader) {
     design_.SetCalcOptions(0);
-    design_.SetFlag(TFlag::EnterSNp, true);
-    design_.SetText(param::Snp, "302267,253");
+    GiveApplications(design_, "302267,253");
     TCalculator calc(design_, extra_);
     calc.VariantCheck(calc.MaxThicknessVector(), true);
     const std::vector<std::string>& lines = Messages();
