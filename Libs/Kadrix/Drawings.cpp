@@ -110,7 +110,7 @@ void TDrawing::ResetToDefaults() {
     currentColor_ = kColorByLayer;
 
     AddLayer("0");
-    currentLayer_ = "0";
+    currentLayer_ = std::string("0");  // a move: GCC 12 misreads the assignment from a literal here
 
     TTextStyle& standard = AddTextStyle(kStandardStyle);
     standard.FontName = "Txt";
@@ -172,7 +172,9 @@ std::string TDrawing::UniqueBlockName() const {
             digits += kHex[b & 0x0F];
         }
         // 8 + 4 + 4 + 4 digits of the first four groups, 9 of the fifth's 12.
-        std::string name = "*" + digits.substr(0, 29) + "F";
+        std::string name = "*";
+        name.append(digits, 0, 29);
+        name += 'F';
         if (FindBlock(name) == nullptr) {
             return name;
         }

@@ -21,6 +21,7 @@
 #include "Messages.h"
 #include "ProjectFile.h"
 #include "RaroDudErider.h"
+#include "ResultSheet.h"
 #include "Selection.h"
 #include "VariantCheck.h"
 
@@ -137,6 +138,14 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->expected(2)
         ->excludes(json)
         ->excludes("--report");
+    select
+        ->add_option("--table", selectArgs.Table,
+                     "заполнить ведомость результатов (документ Word) для K-го варианта списка")
+        ->type_name("K FILE.docx")
+        ->expected(2)
+        ->excludes(json)
+        ->excludes("--report")
+        ->excludes("--drawing");
 
     CLI::App* materials = app.add_subcommand(
         "materials", "Кодификатор материалов: дерево материалов и дополнительные материалы");
@@ -417,7 +426,13 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                                              position, variants.Count()));
                 return variants.GetVariantThicknesses(position - 1);
             };
-            if (!args.Drawing.empty()) {
+            if (!args.Table.empty()) {
+            const int position = kadrix::StrToInt(args.Table[0]);
+            FillResultSheet(design, listed(position), args.Table[1]);
+            err_ << kadrix::Format("Ведомость варианта %d записана в файл %s", position,
+                                   args.Table[1])
+                 << std::endl;
+        } else if (!args.Drawing.empty()) {
                 const int position = kadrix::StrToInt(args.Drawing[0]);
                 kadrix::TDrawing drawing;
                 BuildConstructionDrawing(design, listed(position), position, drawing);

@@ -21,7 +21,7 @@ class TVariantList;
 //     check PROJECT.rrc deflect|shear|bending|static|frost|drainage [--output FILE]
 //     report PROJECT.rrc [--options N] [--output FILE]
 //     select PROJECT.rrc [--options N] [--jobs N] [--max-combinations N]
-//            [--json | --report K | --drawing K FILE.dxf]
+//            [--json | --report K | --drawing K FILE.dxf | --table K FILE.docx]
 //     materials [--code N]
 class TCliApp {
   public:
@@ -40,6 +40,7 @@ class TCliApp {
         bool Json = false;
         int Report = 0;  // listed position, 1-based; 0: none
         std::vector<std::string> Drawing;  // listed position and the DXF file
+        std::vector<std::string> Table;    // listed position and the .docx file
     };
 
     // Both streams must outlive the application.

@@ -408,6 +408,48 @@ TEST_F(CliAppTest, SelectDrawsAVariant) {
     EXPECT_EQ(missing.err, "Нет варианта с номером 7: всего 3 вариантов\n");
 }
 
+// The built tool with `args` (shell words), its streams caught in `dir`: the
+// tool finds what it ships (the template) beside itself.
+Result RunTool(const TempDir& dir, const std::string& args) {
+    const std::string command = "LC_ALL=C.UTF-8 '" DUROVIA_CLI_PATH "' " + args + " >'" +
+                                dir.File("out") + "' 2>'" + dir.File("err") + "'";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = kadrix::ReadWholeFile(dir.File("out"));
+    result.err = kadrix::ReadWholeFile(dir.File("err"));
+    return result;
+}
+
+TEST_F(CliAppTest, SelectFillsTheResultsSheetOfAVariant) {
+    TempDir dir;
+    const std::string file = dir.File("ведомость.docx");
+    const Result r =
+        RunTool(dir, "--decimal-separator , select '" + kLocal + "' --table 3 '" + file + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Ведомость варианта 3 записана в файл " + file + "\n");
+    // An independent reader finds the third variant's slab in the results table.
+    if (std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0) {
+        const std::string command = "/usr/bin/python3 '" TEST_SOURCE_ROOT
+                                    "/Modules/Durovia/Core/tests/data/docx_dump.py' '" +
+                                    file + "' >'" + dir.File("dump") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string dump = kadrix::ReadWholeFile(dir.File("dump"));
+        EXPECT_NE(dump.find("T3: 1 | Бетон цементный дорожный класса Btb 3,2 | 22 | "),
+                  std::string::npos)
+            << dump;
+        EXPECT_NE(dump.find("P: Объект: Подъезд к д. Горки от автодороги Тверь - Ржев"),
+                  std::string::npos)
+            << dump;
+    }
+    // A template the sheet cannot be made from writes nothing.
+    const Result none = Run({"--decimal-separator", ",", "select", kLocal, "--table", "4", file});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.err, "Нет варианта с номером 4: всего 3 вариантов\n");
+    EXPECT_EQ(Run({"select", kLocal, "--table", "1", file, "--drawing", "1", file}).code, 2);
+}
+
 TEST_F(CliAppTest, SelectForScripts) {
     const Result r = Run({"--decimal-separator", ",", "select", kLocal, "--json"});
     EXPECT_EQ(r.code, 0) << r.err;
