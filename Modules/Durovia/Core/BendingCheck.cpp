@@ -19,11 +19,6 @@ namespace {
 // row of its table.
 constexpr std::array<double, 6> kBendingStrengthReduction = {1.0, 0.95, 0.9, 0.8, 0.8, 0.8};
 
-// The wheel coefficient of the stress: a twin tyre spreads its load, a single
-// tyre bears it whole.
-constexpr long double kSingleTyreFactor = 1.0L;
-constexpr long double kTwinTyreFactor = 0.85L;
-
 // Check without building the message text: the selection runs these guards
 // for every thickness combination.
 void Require(bool condition, const char* message) {
@@ -32,25 +27,9 @@ void Require(bool condition, const char* message) {
     }
 }
 
-constexpr const char* kNoBaseLayer = "Не задан слой основания";
-constexpr const char* kZeroPressure =
-    "Невозможно выполнить расчет на растяжение при изгибе: давление от колеса на покрытие "
-    "должно быть больше нуля";
-constexpr const char* kZeroDiameter =
-    "Невозможно выполнить расчет на растяжение при изгибе: диаметр штампа расчетного колеса "
-    "должен быть больше нуля";
 constexpr const char* kZeroLowerModulus =
     "Невозможно выполнить расчет на растяжение при изгибе: общий модуль упругости нижних слоев "
     "должен быть больше нуля";
-constexpr const char* kZeroThickness =
-    "Невозможно выполнить расчет на растяжение при изгибе: толщина слоев асфальтобетона должна "
-    "быть больше нуля";
-constexpr const char* kZeroMeanModulus =
-    "Невозможно выполнить расчет на растяжение при изгибе: средний модуль упругости верхних "
-    "слоев должен быть больше нуля";
-constexpr const char* kZeroStress =
-    "Невозможно выполнить расчет на растяжение при изгибе: растягивающее напряжение в верхнем "
-    "монолитном слое равно нулю";
 constexpr const char* kZeroApplications =
     "Невозможно вычислить прочность материала при многократном растяжении при изгибе: "
     "суммарное расчетное число приложений расчетной нагрузки должно быть больше нуля";
@@ -100,12 +79,13 @@ bool TCalculator::BendingCheck(const std::vector<double>& thicknesses, bool repo
     const long double p = DesignPressure(report);
     const long double d = DesignStampDiameter(report);
     const long double kreq = RequiredStrengthFactor(design_.GetReliability());
-    Require(b < layers_.RowCount(), kNoBaseLayer);
+    Require(b < layers_.RowCount(), bending::kNoBaseLayer);
     // A load of "Другая" can give a zero pressure or round its stamp down
     // to 0; the stress would then be 0 or undefined.
-    Require(p > 0, kZeroPressure);
-    Require(d > 0, kZeroDiameter);
-    const long double kb = design_.Flag(TFlag::Kb) ? kSingleTyreFactor : kTwinTyreFactor;
+    Require(p > 0, bending::kZeroPressure);
+    Require(d > 0, bending::kZeroDiameter);
+    const long double kb =
+        design_.Flag(TFlag::Kb) ? bending::kSingleTyreFactor : bending::kTwinTyreFactor;
 
     const long double h = layers_.TotalThickness(b);
     const long double eav = layers_.MeanBendingModulus(b);
@@ -124,9 +104,9 @@ bool TCalculator::BendingCheck(const std::vector<double>& thicknesses, bool repo
     // nothing but interlayers, is refused by it with its own message.
     const long double rn = FatigueBendingStrength(b - 1, report);
     // Without a stress the strength coefficient has no value; name the cause.
-    Require(h > 0, kZeroThickness);
-    Require(eav > 0, kZeroMeanModulus);
-    Require(sigma > 0, kZeroStress);
+    Require(h > 0, bending::kZeroThickness);
+    Require(eav > 0, bending::kZeroMeanModulus);
+    Require(sigma > 0, bending::kZeroStress);
 
     const long double k = rn / sigma;
     if (report) {

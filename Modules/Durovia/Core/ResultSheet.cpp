@@ -10,6 +10,7 @@
 #include "DbTables.h"
 #include "Materials.h"
 #include "Selection.h"
+#include "ShearCheck.h"
 #include "SlabCheck.h"
 #include "VariantCheck.h"
 #include "WordAppWork.h"
@@ -44,26 +45,6 @@ constexpr const char* kSlabCriterion = "Бетонной плиты на изг�
 
 // The guards of the checks, with the checks' own messages: the sheet shows
 // the same figures and must refuse what they refuse.
-constexpr const char* kSlabFactorUndefined = "Невозможно вычислить коэффициент прочности плиты";
-constexpr const char* kZeroShearStress =
-    "Невозможно вычислить коэффициент прочности слоя \"%s\": действующее активное напряжение "
-    "сдвига равно нулю";
-constexpr const char* kNoBaseLayer = "Не задан слой основания";
-constexpr const char* kZeroPressure =
-    "Невозможно выполнить расчет на растяжение при изгибе: давление от колеса на покрытие "
-    "должно быть больше нуля";
-constexpr const char* kZeroDiameter =
-    "Невозможно выполнить расчет на растяжение при изгибе: диаметр штампа расчетного колеса "
-    "должен быть больше нуля";
-constexpr const char* kZeroThickness =
-    "Невозможно выполнить расчет на растяжение при изгибе: толщина слоев асфальтобетона должна "
-    "быть больше нуля";
-constexpr const char* kZeroMeanModulus =
-    "Невозможно выполнить расчет на растяжение при изгибе: средний модуль упругости верхних "
-    "слоев должен быть больше нуля";
-constexpr const char* kZeroBendingStress =
-    "Невозможно выполнить расчет на растяжение при изгибе: растягивающее напряжение в верхнем "
-    "монолитном слое равно нулю";
 // Past the guards above a coefficient can only overflow; the sheet shows no
 // infinite figure.
 constexpr const char* kShearFactorUndefined =
@@ -73,10 +54,6 @@ constexpr const char* kBendingFactorUndefined =
 constexpr const char* kCostUndefined = "Невозможно вычислить стоимость слоя \"%s\"";
 constexpr const char* kTotalThicknessUndefined = "Невозможно вычислить общую толщину конструкции";
 constexpr const char* kTotalCostUndefined = "Невозможно вычислить общую стоимость конструкции";
-
-// The wheel coefficient of the bending stress: a twin tyre spreads its load.
-constexpr long double kSingleTyreFactor = 1.0L;
-constexpr long double kTwinTyreFactor = 0.85L;
 
 void Require(bool condition, const char* message) {
     if (!condition) {
@@ -164,18 +141,19 @@ TCheckFigures BendingFigures(const TDesign& design, const TCalculator& calc, int
     const long double d = calc.DesignStampDiameter(false);
     TCheckFigures f;
     f.Kreq = RequiredFactor(design);
-    Require(b < layers.RowCount(), kNoBaseLayer);
-    Require(p > 0, kZeroPressure);
-    Require(d > 0, kZeroDiameter);
-    const long double kb = design.Flag(TFlag::Kb) ? kSingleTyreFactor : kTwinTyreFactor;
+    Require(b < layers.RowCount(), bending::kNoBaseLayer);
+    Require(p > 0, bending::kZeroPressure);
+    Require(d > 0, bending::kZeroDiameter);
+    const long double kb =
+        design.Flag(TFlag::Kb) ? bending::kSingleTyreFactor : bending::kTwinTyreFactor;
     const long double h = layers.TotalThickness(b);
     const long double eav = layers.MeanBendingModulus(b);
     const long double elow = calc.BendingLowerModulus(b, false);
     f.F = p * NomogramBendingStress(h / d, eav / elow) * kb;
     f.R = calc.FatigueBendingStrength(b - 1, false);
-    Require(h > 0, kZeroThickness);
-    Require(eav > 0, kZeroMeanModulus);
-    Require(f.F > 0, kZeroBendingStress);
+    Require(h > 0, bending::kZeroThickness);
+    Require(eav > 0, bending::kZeroMeanModulus);
+    Require(f.F > 0, bending::kZeroStress);
     f.K = f.R / f.F;
     Require(std::isfinite(f.K), kBendingFactorUndefined);
     return f;

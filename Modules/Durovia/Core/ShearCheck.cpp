@@ -174,10 +174,7 @@ bool RunShearCheck(TCalculator& calc, const TDesign& design, const std::vector<d
         // No stress (a zero wheel pressure) leaves the strength coefficient
         // without a value.
         if (t == 0) {
-            throw kadrix::ECadError(kadrix::Format(
-                "Невозможно вычислить коэффициент прочности слоя \"%s\": действующее активное "
-                "напряжение сдвига равно нулю",
-                design.LayerRow(i).Name));
+            throw kadrix::ECadError(kadrix::Format(kZeroShearStress, design.LayerRow(i).Name));
         }
         const long double tlim = calc.ShearLimit(i, variant, report);
         const long double k = tlim / t;

@@ -105,7 +105,7 @@ bool TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool report)
         AddMessageFmt("Расчетная прочность бетона на растяжение при изгибе - %0.3f Мпа", rtb);
     }
     const long double k = rtb / sigma;
-    Require(std::isfinite(k), "Невозможно вычислить коэффициент прочности плиты");
+    Require(std::isfinite(k), kSlabFactorUndefined);
     if (report) {
         AddMessageFmt("Коэффициент прочности - %0.3f", k);
     }
