@@ -1210,9 +1210,84 @@ double TPosArray::GetY(double x) const {
     return static_cast<double>(y);
 }
 
+TCurveReader::TCurveReader(const double* xs, std::size_t count, double x) : x_(x) {
+    KADRIX_ASSERT(count <= kMaxNodes);
+    // The nodes as the sorted array holds them: their X and where each came
+    // from. A node within the tolerance of an earlier one takes its place.
+    double sortedX[kMaxNodes];
+    std::size_t from[kMaxNodes];
+    std::size_t n = 0;
+    // The first node whose key is not below `key` − tolerance, and whether it
+    // equals `key` within the tolerance: what Find reports.
+    const auto lowerBound = [&](long double key, bool& found) {
+        std::size_t i = 0;
+        while (i < n && TArray::CompareKeys(key, sortedX[i]) > 0) {
+            ++i;
+        }
+        found = i < n && TArray::CompareKeys(key, sortedX[i]) == 0;
+        return i;
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        // Most tables list their nodes ascending and well apart: such a node
+        // goes to the end, as the search below would put it.
+        if (n == 0 || TArray::CompareKeys(xs[k], sortedX[n - 1]) > 0) {
+            sortedX[n] = xs[k];
+            from[n++] = k;
+            continue;
+        }
+        bool found = false;
+        const std::size_t i = lowerBound(xs[k], found);
+        if (!found) {
+            for (std::size_t j = n; j > i; --j) {
+                sortedX[j] = sortedX[j - 1];
+                from[j] = from[j - 1];
+            }
+            ++n;
+        }
+        sortedX[i] = xs[k];
+        from[i] = k;
+    }
+    if (n == 0) {
+        return;
+    }
+    bool found = false;
+    const std::size_t i = lowerBound(x, found);
+    place_ = TPlace::Node;
+    if (found) {
+        first_ = from[i];
+    } else if (i == 0) {
+        first_ = from[0];
+    } else if (i == n) {
+        first_ = from[n - 1];
+    } else {
+        place_ = TPlace::Between;
+        first_ = from[i - 1];
+        second_ = from[i];
+        x1_ = sortedX[i - 1];
+        x2_ = sortedX[i];
+    }
+}
+
+double TCurveReader::Y(const double* ys) const {
+    switch (place_) {
+        case TPlace::Empty:
+            return 0;
+        case TPlace::Node:
+            return ys[first_];
+        case TPlace::Between:
+            break;
+    }
+    const double y1 = ys[first_];
+    const double y2 = ys[second_];
+    const long double y = static_cast<long double>(y1) +
+                          (static_cast<long double>(x_) - x1_) *
+                              (static_cast<long double>(y2) - y1) /
+                              (static_cast<long double>(x2_) - x1_);
+    return static_cast<double>(y);
+}
+
 double SortedCurveY(const TPos* nodes, std::size_t count, double x) {
-    constexpr std::size_t kMaxNodes = 32;
-    if (count > kMaxNodes) {
+    if (count > TCurveReader::kMaxNodes) {
         TPosArray curve;
         curve.SetSorted(true);
         for (std::size_t i = 0; i < count; ++i) {
@@ -1220,58 +1295,13 @@ double SortedCurveY(const TPos* nodes, std::size_t count, double x) {
         }
         return curve.GetY(x);
     }
-    // The first node whose key is not below `key` − tolerance, and whether
-    // it equals `key` within the tolerance: what Find reports.
-    TPos sorted[kMaxNodes];
-    std::size_t n = 0;
-    const auto lowerBound = [&](long double key, bool& found) {
-        std::size_t i = 0;
-        while (i < n && TArray::CompareKeys(key, sorted[i].X) > 0) {
-            ++i;
-        }
-        found = i < n && TArray::CompareKeys(key, sorted[i].X) == 0;
-        return i;
-    };
-    for (std::size_t k = 0; k < count; ++k) {
-        // Most tables list their nodes ascending and well apart: such a node
-        // goes to the end, as the search below would put it.
-        if (n == 0 || TArray::CompareKeys(nodes[k].X, sorted[n - 1].X) > 0) {
-            sorted[n++] = nodes[k];
-            continue;
-        }
-        bool found = false;
-        const std::size_t i = lowerBound(nodes[k].X, found);
-        if (found) {
-            sorted[i] = nodes[k];
-            continue;
-        }
-        for (std::size_t j = n; j > i; --j) {
-            sorted[j] = sorted[j - 1];
-        }
-        sorted[i] = nodes[k];
-        ++n;
+    double xs[TCurveReader::kMaxNodes];
+    double ys[TCurveReader::kMaxNodes];
+    for (std::size_t i = 0; i < count; ++i) {
+        xs[i] = nodes[i].X;
+        ys[i] = nodes[i].Y;
     }
-    if (n == 0) {
-        return 0;
-    }
-    bool found = false;
-    const std::size_t i = lowerBound(x, found);
-    if (found) {
-        return sorted[i].Y;
-    }
-    if (i == 0) {
-        return sorted[0].Y;
-    }
-    if (i == n) {
-        return sorted[n - 1].Y;
-    }
-    const TPos a = sorted[i - 1];
-    const TPos b = sorted[i];
-    const long double y = static_cast<long double>(a.Y) +
-                          (static_cast<long double>(x) - a.X) *
-                              (static_cast<long double>(b.Y) - a.Y) /
-                              (static_cast<long double>(b.X) - a.X);
-    return static_cast<double>(y);
+    return TCurveReader(xs, count, x).Y(ys);
 }
 
 double TPosArray::GetYEx(double x) const {

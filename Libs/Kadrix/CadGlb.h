@@ -337,4 +337,24 @@ public:
 // nodes.
 double SortedCurveY(const TPos* nodes, std::size_t count, double x);
 
+// Where x falls among the X of some nodes as a sorted TPosArray of them would
+// place it, found once to read several curves over the same X: Y(ys) is the
+// SortedCurveY of the nodes (xs[i], ys[i]) at x, for any ys. At most 32
+// nodes.
+class TCurveReader {
+  public:
+    static constexpr std::size_t kMaxNodes = 32;
+    TCurveReader(const double* xs, std::size_t count, double x);
+    double Y(const double* ys) const;
+
+  private:
+    enum class TPlace { Empty, Node, Between };
+    TPlace place_ = TPlace::Empty;
+    std::size_t first_ = 0;   // the node read, or the one below x
+    std::size_t second_ = 0;  // the node above x
+    double x1_ = 0;
+    double x2_ = 0;
+    double x_ = 0;
+};
+
 }  // namespace kadrix

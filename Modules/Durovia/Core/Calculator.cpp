@@ -214,9 +214,27 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
         hsum += thicknesses[std::size_t(i)];
     }
     layers_.Clear();
-    for (int i = 0; i < count; ++i) {
-        ResolveLayerParameters(codes[std::size_t(i)], thicknesses[std::size_t(i)], hsum);
+    std::optional<long double> applications;
+    buildApplications_ = &applications;
+    try {
+        for (int i = 0; i < count; ++i) {
+            ResolveLayerParameters(codes[std::size_t(i)], thicknesses[std::size_t(i)], hsum);
+        }
+    } catch (...) {
+        buildApplications_ = nullptr;
+        throw;
     }
+    buildApplications_ = nullptr;
+}
+
+long double TCalculator::LayerApplications() {
+    if (buildApplications_ == nullptr) {
+        return TotalApplications(false);
+    }
+    if (!buildApplications_->has_value()) {
+        *buildApplications_ = TotalApplications(false);
+    }
+    return **buildApplications_;
 }
 
 namespace {
@@ -280,7 +298,7 @@ void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsu
         rec.M = rec.R0;
     } else if (family == TCodeFamily::GranularSoil) {
         SetAllModuli(rec, SoilModulus(code, 0));
-        const long double snp = TotalApplications(false);
+        const long double snp = LayerApplications();
         SetShear(rec, GranularShear(code, static_cast<double>(snp)));
         rec.Gamma = UnitWeight(code);
     } else if (family == TCodeFamily::CohesiveSoil) {
@@ -290,7 +308,7 @@ void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsu
             design_.GetIntParam(param::GruntType), design_.GetIntParam(param::ReliefType));
         rec.Par1 = static_cast<double>(w);
         SetAllModuli(rec, SoilModulus(code, rec.Par1));
-        const long double snp = TotalApplications(false);
+        const long double snp = LayerApplications();
         SetShear(rec, CohesiveSoilShear(code, rec.Par1, static_cast<double>(snp)));
         rec.Gamma = UnitWeight(code);
     } else if (modulusTable) {
@@ -298,7 +316,7 @@ void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsu
         rec.Gamma = UnitWeight(code);
     } else if (family == TCodeFamily::Sand) {
         SetAllModuli(rec, SingleModulus(TModulusTable::Sands, code));
-        const long double snp = TotalApplications(false);
+        const long double snp = LayerApplications();
         SetShear(rec, GranularShear(code, static_cast<double>(snp)));
         rec.Gamma = UnitWeight(code);
     } else if (family != TCodeFamily::NonStructural) {

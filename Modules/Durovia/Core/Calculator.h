@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "DataDefs.h"
@@ -133,9 +134,15 @@ class TCalculator {
     // ОДН 218.046-01), before rounding.
     long double UserStampDiameter() const;
 
+    // ΣNp for the soil layers of a table: computed once while
+    // BuildLayerParameters runs (every layer of one table reads the same
+    // inputs), on every call otherwise.
+    long double LayerApplications();
+
     const TDesign& design_;
     const TMatArray& extra_;
     TMatArray layers_;
+    std::optional<long double>* buildApplications_ = nullptr;  // while building only
 };
 
 inline constexpr const char* kTwoConcreteLayersWarning =

@@ -667,19 +667,25 @@ TShearParameters CohesiveSoilShear(int code, double w, double snp) {
         NoMaterialData(code, "П.2.4");
     }
     // First each column over W among the rows of the block, then the row of
-    // the interpolated columns over ΣNp.
-    const auto atW = [&](auto valueOf) {
-        std::array<TPos, kRows> nodes;
-        for (std::size_t r = 0; r < count; ++r) {
-            nodes[r] = {block[r]->W, valueOf(*block[r])};
-        }
-        return CurveY(std::span(nodes.data(), count), w);
-    };
+    // the interpolated columns over ΣNp. The columns share their nodes' W, so
+    // the place of W among them is found once for all ten.
+    std::array<double, kRows> ws;
+    for (std::size_t r = 0; r < count; ++r) {
+        ws[r] = block[r]->W;
+    }
+    const kadrix::TCurveReader atW(ws.data(), count, w);
     double c[5];
     double phi[5];
+    std::array<double, kRows> column;
     for (std::size_t i = 0; i < 5; ++i) {
-        c[i] = atW([i](const TCohesiveShearRow& row) { return row.C[i]; });
-        phi[i] = atW([i](const TCohesiveShearRow& row) { return row.Phi[i]; });
+        for (std::size_t r = 0; r < count; ++r) {
+            column[r] = block[r]->C[i];
+        }
+        c[i] = atW.Y(column.data());
+        for (std::size_t r = 0; r < count; ++r) {
+            column[r] = block[r]->Phi[i];
+        }
+        phi[i] = atW.Y(column.data());
     }
     return {ApplicationsY(phi, snp), phi[0], ApplicationsY(c, snp), c[0]};
 }
