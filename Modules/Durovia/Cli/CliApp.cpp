@@ -335,19 +335,6 @@ std::string FormatTable(const std::vector<std::vector<std::string>>& rows) {
     return text;
 }
 
-// The cost of a variant as the index sorts it before any move for equal
-// costs: the thicknesses by the prices above 0.
-long double VariantCost(const TDesign& design, const std::vector<double>& thicknesses) {
-    long double cost = 0;
-    for (std::size_t i = 0; i < thicknesses.size(); ++i) {
-        const long double price = design.ReadLayerRow(static_cast<int>(i)).Price;
-        if (price > 0) {
-            cost += static_cast<long double>(thicknesses[i]) * static_cast<double>(price);
-        }
-    }
-    return cost;
-}
-
 }  // namespace
 
 void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants) {
@@ -378,12 +365,13 @@ void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& varia
         layers.push_back(design.LayerRow(i).Name);
     }
     doc["layers"] = layers;
+    const std::vector<double> prices = LayerPrices(design);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::int32_t j = 0; j < variants.Count(); ++j) {
         const std::vector<double> thicknesses = variants.GetVariantThicknesses(j);
         nlohmann::ordered_json item;
         item["position"] = j + 1;
-        item["cost"] = static_cast<double>(VariantCost(design, thicknesses));
+        item["cost"] = static_cast<double>(VariantCost(thicknesses, prices));
         item["key"] = variants.Index.GetRec(j).Key;
         item["thicknesses"] = thicknesses;
         list.push_back(item);

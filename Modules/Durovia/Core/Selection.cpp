@@ -203,20 +203,34 @@ std::string TooManyVariantsMessage(std::int64_t count) {
 // ---------------------------------------------------------------------------
 // The variants
 
+std::vector<double> LayerPrices(const TDesign& design) {
+    std::vector<double> prices(static_cast<std::size_t>(design.LayerCount()));
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        prices[std::size_t(i)] = static_cast<double>(design.ReadLayerRow(i).Price);
+    }
+    return prices;
+}
+
+long double VariantCost(const std::vector<double>& thicknesses, const std::vector<double>& prices) {
+    long double cost = 0;
+    for (std::size_t i = 0; i < thicknesses.size(); ++i) {
+        if (prices[i] > 0) {
+            cost += static_cast<long double>(thicknesses[i]) * prices[i];
+        }
+    }
+    return cost;
+}
+
 TVariantList::TVariantList(int layerCount) : layerCount_(layerCount) { Index.SetSorted(true); }
 
 void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
                                 const std::vector<double>& prices) {
     KADRIX_ASSERT(thicknesses.size() == std::size_t(layerCount_));
     const std::int32_t k = Store.RowCount() / std::max(layerCount_, 1);
-    long double cost = 0;
-    for (std::size_t i = 0; i < thicknesses.size(); ++i) {
-        Store.Add(thicknesses[i]);
-        if (prices[i] > 0) {
-            cost += static_cast<long double>(thicknesses[i]) * prices[i];
-        }
+    for (double h : thicknesses) {
+        Store.Add(h);
     }
-    double key = static_cast<double>(cost);
+    double key = static_cast<double>(VariantCost(thicknesses, prices));
     std::int32_t at = 0;
     while (Index.Find(key, at)) {
         key += 0.001;
@@ -420,10 +434,7 @@ TSelectionResult SelectConstructions(const TDesign& design, const TSelectionSett
     }
 
     const int n = design.LayerCount();
-    std::vector<double> prices(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        prices[std::size_t(i)] = static_cast<double>(design.ReadLayerRow(i).Price);
-    }
+    const std::vector<double> prices = LayerPrices(design);
     const TCombinations combinations(LayerValues(ranges));
     auto variants = std::make_unique<TVariantList>(n);
     {

@@ -107,6 +107,12 @@ bool ValidateLayers(const TDesign& design);
 // counted before that raise.
 std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges);
 
+// The price of every layer row, as the rows give it.
+std::vector<double> LayerPrices(const TDesign& design);
+// The cost of a construction: each thickness by its layer's price, layers
+// priced at 0 or below counting nothing.
+long double VariantCost(const std::vector<double>& thicknesses, const std::vector<double>& prices);
+
 // The passing variants: the result store (N thicknesses per variant, in the
 // order found) and the cost index (cost → variant number, ascending, keys
 // unique within 0.001).

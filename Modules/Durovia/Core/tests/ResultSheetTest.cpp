@@ -22,46 +22,15 @@
 namespace durovia {
 namespace {
 
+using testing::DocxDump;
 using testing::ErrorText;
+using testing::RunCommand;
 using testing::SeparatorGuard;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
 // ---------------------------------------------------------------------------
 // Helpers
-
-std::pair<std::string, int> RunCommand(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return {"popen failed", -1};
-    }
-    std::string output;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
-        output += buf;
-    }
-    return {output, pclose(pipe)};
-}
-
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The document as python-docx reads it (tests/data/docx_dump.py): "P: …"
-// for a paragraph, "T<n>: cell | cell …" for a table row.
-Lines Dump(const std::string& docx) {
-    const auto [output, status] = RunCommand("/usr/bin/python3 " + std::string(TEST_DATA_DIR) +
-                                             "/docx_dump.py '" + docx + "'");
-    EXPECT_EQ(status, 0) << output;
-    return SplitLines(output);
-}
 
 // The cells of the rows of table `table` below its heading rows.
 std::vector<Lines> TableRows(const Lines& dump, int table, int headingRows) {
@@ -163,7 +132,7 @@ class ResultSheetTest : public ::testing::Test {
     Lines Fill(const std::string& templatePath = SHIPPED_TEMPLATE) {
         FillResultSheet(design_, thicknesses_, Output(), templatePath);
         EXPECT_TRUE(Messages().empty());
-        return Dump(Output());
+        return DocxDump(Output());
     }
     // The shipped template with its main part edited.
     std::string EditedTemplate(const std::function<void(std::string&)>& edit) {

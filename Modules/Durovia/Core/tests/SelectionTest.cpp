@@ -12,6 +12,7 @@
 namespace durovia {
 namespace {
 
+using testing::SetPlainSite;
 using testing::SetSampleTraffic;
 using testing::ErrorText;
 using testing::SeparatorGuard;
@@ -22,14 +23,9 @@ class SelectionTest : public ::testing::Test {
   protected:
     SelectionTest() {
         SetSampleTraffic(design_);
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 0);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
+        SetPlainSite(design_, 6, 0);
         design_.SetText(param::Zugv, "2.5");
         design_.SetText(param::Zpr, "1.5");
-        design_.SetKn("0.95");
         design_.SetCalcOptions(0);
         ClearMessages();
     }

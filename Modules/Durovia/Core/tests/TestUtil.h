@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CadGlb.h"
@@ -56,6 +59,43 @@ inline std::string Cp1251Lines(const std::vector<std::string>& lines) {
     }
     return bytes;
 }
+
+// Output (standard error included) and exit status of a shell command.
+inline std::pair<std::string, int> RunCommand(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return {"popen failed", -1};
+    }
+    std::string output;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
+        output += buf;
+    }
+    return {output, pclose(pipe)};
+}
+
+// The lines of a text; a final line end starts no further line.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+#ifdef TEST_DATA_DIR
+// A document as python-docx reads it (tests/data/docx_dump.py): "P: …" for a
+// paragraph, "T<n>: cell | cell …" for a table row.
+inline std::vector<std::string> DocxDump(const std::string& docx) {
+    const auto [output, status] = RunCommand("/usr/bin/python3 " + std::string(TEST_DATA_DIR) +
+                                             "/docx_dump.py '" + docx + "'");
+    EXPECT_EQ(status, 0) << output;
+    return SplitLines(output);
+}
+#endif
 
 // The site most tests stand on: the zone and humidity scheme (item indexes)
 // given, plain relief, an embankment, Delta2 = 0 and the reliability 0.95

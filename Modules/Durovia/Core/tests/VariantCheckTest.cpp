@@ -15,6 +15,7 @@ namespace durovia {
 namespace {
 
 using testing::GiveApplications;
+using testing::SetPlainSite;
 using testing::SetSampleTraffic;
 using testing::ErrorText;
 using testing::SeparatorGuard;
@@ -26,16 +27,11 @@ class VariantCheckTest : public ::testing::Test {
   protected:
     VariantCheckTest() {
         SetSampleTraffic(design_);
-        design_.SetItemIndex(param::Zone, 6);
-        design_.SetItemIndex(param::TerraType, 0);
-        design_.SetItemIndex(param::ReliefType, 0);
-        design_.SetItemIndex(param::GruntType, 0);
-        design_.SetText(param::Delta2, "0");
+        SetPlainSite(design_, 6, 0);
         design_.SetText(param::Zugv, "2,5");
         design_.SetText(param::Zpr, "1,5");
         design_.SetText(param::District, "Тверская область");
         design_.SetText(param::ObjName, "Подъезд к д. Горки");
-        design_.SetKn("0,95");
         design_.AddLayerRow({"Бетон Btb 2,4", {"16", "16", "1", "10", "1905"}});
         design_.AddLayerRow({"Щебень", {"15", "20", "5", "3", "3400"}});
         design_.AddLayerRow({"Песок средний", {"20", "30", "10", "1", "3610"}});

@@ -19,6 +19,7 @@
 namespace durovia {
 namespace {
 
+using testing::DocxDump;
 using testing::ErrorText;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
@@ -94,35 +95,6 @@ std::string Table(const std::vector<std::string>& rows) {
     return xml + "</w:tbl>";
 }
 
-// Output and exit status of a command.
-std::pair<std::string, int> RunCommand(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return {"popen failed", -1};
-    }
-    std::string output;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
-        output += buf;
-    }
-    return {output, pclose(pipe)};
-}
-
-// The document as python-docx reads it (tests/data/docx_dump.py).
-Lines Dump(const std::string& docx) {
-    const auto [output, status] =
-        RunCommand("/usr/bin/python3 " + std::string(TEST_DATA_DIR) + "/docx_dump.py " + docx);
-    EXPECT_EQ(status, 0) << output;
-    Lines lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        const auto end = std::min(output.find('\n', start), output.size());
-        lines.push_back(output.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string PartText(const std::string& docx, const std::string& name) {
     for (const TPackagePart& part : ReadPackage(kadrix::ReadWholeFile(docx), docx)) {
         if (part.Name == name) {
@@ -151,7 +123,7 @@ class WordAppWorkTest : public ::testing::Test {
     Lines SavedLines() {
         EXPECT_TRUE(WordSetDocumentFile(Saved()));
         EXPECT_TRUE(WordSetVisible(true)) << WordLastError();
-        return Dump(Saved());
+        return DocxDump(Saved());
     }
     std::string Saved() const { return dir_.File("out.docx"); }
     std::string SavedXml() { return PartText(Saved(), "word/document.xml"); }
