@@ -9,7 +9,6 @@
 
 #include "CadGlb.h"
 #include "Calculator.h"
-#include "Messages.h"
 #include "ProjectFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     } catch (const kadrix::Exception&) {
     }
-    durovia::ClearMessages();
     return 0;
 }

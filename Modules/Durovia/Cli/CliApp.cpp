@@ -92,9 +92,10 @@ int TCliApp::Run(int argc, const char* const* argv) {
     report->add_option("PROJECT", reportProject, "файл проекта (.rrc)")->required()->type_name("");
     report
         ->add_option("--options", reportOptions,
-                     "набор проверок: сумма 1 - плита, 2 - сдвиг, 4 - растяжение при изгибе, "
-                     "8 - морозоустойчивость, 16 - дренаж, 32 - статическая нагрузка "
-                     "(по умолчанию 27)")
+                     kadrix::Format("набор проверок: сумма 1 - плита, 2 - сдвиг, 4 - растяжение "
+                                    "при изгибе, 8 - морозоустойчивость, 16 - дренаж, 32 - "
+                                    "статическая нагрузка (по умолчанию %d)",
+                                    kNewCalcOptions))
         ->type_name("N")
         ->check(CLI::Range(0, 63));
     report
@@ -110,7 +111,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->type_name("");
     select
         ->add_option("--options", selectArgs.Options,
-                     "набор проверок, как у report (по умолчанию 27)")
+                     kadrix::Format("набор проверок, как у report (по умолчанию %d)",
+                                    kNewCalcOptions))
         ->type_name("N")
         ->check(CLI::Range(0, 63));
     select
@@ -119,7 +121,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->check(CLI::Range(1, 256));
     select
         ->add_option("--max-combinations", selectArgs.MaxCombinations,
-                     "наибольшее допустимое число сочетаний толщин (по умолчанию 10000)")
+                     kadrix::Format("наибольшее допустимое число сочетаний толщин (по умолчанию %d)",
+                                    MaxVariantCount))
         ->type_name("N")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}));
     auto* json = select->add_flag("--json", selectArgs.Json,
@@ -169,7 +172,6 @@ int TCliApp::Run(int argc, const char* const* argv) {
     if (!catalogue.empty()) {
         SetCatalogueDir(catalogue);
     }
-    SetWarningHandler([this](const std::string& text) { err_ << text << std::endl; });
     if (loads->parsed()) {
         return RunLoads(project, output);
     }
@@ -200,12 +202,14 @@ int TCliApp::Guarded(F&& command, int stopped) {
     }
 }
 
-void TCliApp::ShowMessages(const char* caption, const std::string& output) {
+void TCliApp::ShowWarning(const std::string& text) { err_ << text << std::endl; }
+
+void TCliApp::ShowMessages(const char* caption, const TReport& report, const std::string& output) {
     if (!output.empty()) {
-        SaveMessages(output);
+        SaveMessages(output, report.Lines());
     }
     err_ << caption << std::endl;
-    for (const std::string& line : Messages()) {
+    for (const std::string& line : report.Lines()) {
         out_ << line << '\n';
     }
     out_.flush();
@@ -215,8 +219,7 @@ int TCliApp::RunLoads(const std::string& project, const std::string& output) {
     return Guarded([&] {
         TDesign design;
         OpenProject(design, project);
-        CalcLoadings(design);
-        ShowMessages(kLoadCollectionCaption, output);
+        ShowMessages(kLoadCollectionCaption, CalcLoadings(design), output);
         return kExitOk;
     });
 }
@@ -238,9 +241,9 @@ int TCliApp::RunCheck(const std::string& project, const std::string& check,
         LoadCatalogue();
         TDesign design;
         OpenProject(design, project);
-        const bool passed = RunCheckCommand(design, command);
-        ShowMessages(CheckCommandCaption(command), output);
-        return passed ? kExitOk : kExitFailed;
+        const TCheckReport result = RunCheckCommand(design, command, Context());
+        ShowMessages(CheckCommandCaption(command), result.Report, output);
+        return result.Passed ? kExitOk : kExitFailed;
     });
 }
 
@@ -250,9 +253,9 @@ int TCliApp::RunReport(const std::string& project, int options, const std::strin
         TDesign design;
         OpenProject(design, project);
         design.SetCalcOptions(options);
-        const bool passed = RunVariantReport(design);
-        ShowMessages(kVariantReportCaption, output);
-        return passed ? kExitOk : kExitFailed;
+        const TCheckReport result = RunVariantReport(design, Context());
+        ShowMessages(kVariantReportCaption, result.Report, output);
+        return result.Passed ? kExitOk : kExitFailed;
     });
 }
 
@@ -273,10 +276,7 @@ class TTerminalProgress : public TProgressSink {
         stopRequested = false;
         previous_ = std::signal(SIGINT, OnInterrupt);
     }
-    ~TTerminalProgress() override {
-        std::signal(SIGINT, previous_);
-        SetProgressSink(nullptr);
-    }
+    ~TTerminalProgress() override { std::signal(SIGINT, previous_); }
     TTerminalProgress(const TTerminalProgress&) = delete;
     TTerminalProgress& operator=(const TTerminalProgress&) = delete;
 
@@ -388,21 +388,21 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             OpenProject(design, args.Project);
             design.SetCalcOptions(args.Options);
             TTerminalProgress progress(err_);
-            SetProgressSink(&progress);
+            const TRunContext context = Context(&progress);
             TSelectionSettings settings;
             settings.Jobs = args.Jobs;
             settings.MaxCombinations = args.MaxCombinations;
-            const TSelectionResult result = SelectConstructions(design, settings);
+            const TSelectionResult result = SelectConstructions(design, settings, context);
             switch (result.Outcome) {
                 case TSelectionOutcome::InvalidRanges:
-                    ShowMessages(kRangeMessagesCaption, "");
+                    ShowMessages(kRangeMessagesCaption, result.Report);
                     return kExitError;
                 case TSelectionOutcome::TooMany:
                     err_ << result.Message << std::endl;
                     return kExitError;
                 case TSelectionOutcome::NoneFound:
                     err_ << kNoVariantMessage << std::endl;
-                    ShowMessages(kMaxThicknessCaption, "");
+                    ShowMessages(kMaxThicknessCaption, result.Report);
                     return kExitFailed;
                 case TSelectionOutcome::Found:
                     break;
@@ -415,24 +415,23 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                 return variants.GetVariantThicknesses(position - 1);
             };
             if (!args.Table.empty()) {
-            const int position = kadrix::StrToInt(args.Table[0]);
-            FillResultSheet(design, listed(position), args.Table[1]);
-            err_ << kadrix::Format("Ведомость варианта %d записана в файл %s", position,
-                                   args.Table[1])
-                 << std::endl;
-        } else if (!args.Drawing.empty()) {
+                const int position = kadrix::StrToInt(args.Table[0]);
+                FillResultSheet(design, listed(position), args.Table[1],
+                                ResultSheetTemplatePath(), context);
+                err_ << kadrix::Format("Ведомость варианта %d записана в файл %s", position,
+                                       args.Table[1])
+                     << std::endl;
+            } else if (!args.Drawing.empty()) {
                 const int position = kadrix::StrToInt(args.Drawing[0]);
                 kadrix::TDrawing drawing;
-                BuildConstructionDrawing(design, listed(position), position, drawing);
+                BuildConstructionDrawing(design, listed(position), position, drawing, context);
                 drawing.SaveToDxf(args.Drawing[1]);
                 err_ << kadrix::Format("Чертеж варианта %d записан в файл %s", position,
                                        args.Drawing[1])
                      << std::endl;
             } else if (args.Report > 0) {
-                const std::vector<double> thicknesses = listed(args.Report);
-                ClearMessages();
-                TCalculator(design).VariantCheck(thicknesses, true);
-                ShowMessages(kVariantReportCaption, "");
+                const TCheckReport report = RunVariantCheck(design, listed(args.Report), context);
+                ShowMessages(kVariantReportCaption, report.Report);
             } else if (args.Json) {
                 PrintVariantsJson(design, variants, result.Combinations);
             } else {

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "Design.h"
+#include "Messages.h"
+#include "RunContext.h"
+#include "Selection.h"
+
 namespace durovia {
 
 struct TMatRec;
-class TDesign;
-class TVariantList;
 
 // TCliApp runs one command of the "Расчет" menu over a project file without a
 // display: the report goes to `out` (UTF-8, one report line per output line),
@@ -23,7 +26,8 @@ class TVariantList;
 //     select PROJECT.rrc [--options N] [--jobs N] [--max-combinations N]
 //            [--json | --report K | --drawing K FILE.dxf | --table K FILE.docx]
 //     materials [--code N]
-class TCliApp {
+// A warning of the method that does not stop a calculation goes to `err`.
+class TCliApp final : private TWarningSink {
   public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitError = 1;  // the design, a file or the method refused
@@ -34,9 +38,9 @@ class TCliApp {
     // What the select command was asked for.
     struct TSelectArgs {
         std::string Project;
-        int Options = 27;
+        int Options = kNewCalcOptions;
         int Jobs = 0;
-        std::int64_t MaxCombinations = 10000;
+        std::int64_t MaxCombinations = MaxVariantCount;
         bool Json = false;
         int Report = 0;  // listed position, 1-based; 0: none
         std::vector<std::string> Drawing;  // listed position and the DXF file
@@ -59,9 +63,12 @@ class TCliApp {
     // kExitError, a silent stop gives `stopped`.
     template <typename F>
     int Guarded(F&& command, int stopped = kExitError);
-    // Prints the message list on out_ and the caption on err_, saving the list
+    // Prints the report on out_ and the caption on err_, saving the report
     // first when `output` names a file.
-    void ShowMessages(const char* caption, const std::string& output);
+    void ShowMessages(const char* caption, const TReport& report, const std::string& output = {});
+    // The context of a command run from here: its warnings go to err_.
+    TRunContext Context(TProgressSink* progress = nullptr) { return {progress, this}; }
+    void ShowWarning(const std::string& text) override;
     int RunSelect(const TSelectArgs& args);
     void PrintVariants(const TDesign& design, const TVariantList& variants);
     void PrintVariantsJson(const TDesign& design, const TVariantList& variants,

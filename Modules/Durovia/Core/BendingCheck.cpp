@@ -9,7 +9,6 @@
 #include "CadGlb.h"
 #include "Calculator.h"
 #include "DbTables.h"
-#include "Messages.h"
 
 namespace durovia {
 
@@ -19,14 +18,28 @@ namespace {
 // row of its table.
 constexpr std::array<double, 6> kBendingStrengthReduction = {1.0, 0.95, 0.9, 0.8, 0.8, 0.8};
 
-// Check without building the message text: the selection runs these guards
-// for every thickness combination.
-void Require(bool condition, const char* message) {
-    if (!condition) {
-        throw kadrix::ECadError(message);
-    }
-}
-
+// The wheel coefficient of the stress: a twin tyre spreads its load, a single
+// tyre bears it whole.
+constexpr long double kSingleTyreFactor = 1.0L;
+constexpr long double kTwinTyreFactor = 0.85L;
+constexpr const char* kNoBaseLayer = "Не задан слой основания";
+constexpr const char* kZeroPressure =
+    "Невозможно выполнить расчет на растяжение при изгибе: давление от колеса на покрытие "
+    "должно быть больше нуля";
+constexpr const char* kZeroDiameter =
+    "Невозможно выполнить расчет на растяжение при изгибе: диаметр штампа расчетного колеса "
+    "должен быть больше нуля";
+constexpr const char* kZeroThickness =
+    "Невозможно выполнить расчет на растяжение при изгибе: толщина слоев асфальтобетона должна "
+    "быть больше нуля";
+constexpr const char* kZeroMeanModulus =
+    "Невозможно выполнить расчет на растяжение при изгибе: средний модуль упругости верхних "
+    "слоев должен быть больше нуля";
+constexpr const char* kZeroStress =
+    "Невозможно выполнить расчет на растяжение при изгибе: растягивающее напряжение в верхнем "
+    "монолитном слое равно нулю";
+constexpr const char* kFactorUndefined =
+    "Невозможно выполнить расчет на растяжение при изгибе: коэффициент прочности не определен";
 constexpr const char* kZeroLowerModulus =
     "Невозможно выполнить расчет на растяжение при изгибе: общий модуль упругости нижних слоев "
     "должен быть больше нуля";
@@ -66,65 +79,70 @@ bool BendingStrengthSufficient(long double k, long double kreq) {
     return k > kreq;
 }
 
-bool TCalculator::BendingCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::BendingCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
     const std::int32_t b = layers_.AsphaltTopCount();
     if (b == 0) {
         if (report) {
-            AddMessage("Так как не заданы слои асфальтобетона,");
-            AddMessage("то расчет на растяжение при изгибе не требуется");
+            report_.AddMessage("Так как не заданы слои асфальтобетона,");
+            report_.AddMessage("то расчет на растяжение при изгибе не требуется");
         }
-        return true;
+        return {};
     }
     const long double p = DesignPressure(report);
     const long double d = DesignStampDiameter(report);
-    const long double kreq = RequiredStrengthFactor(design_.GetReliability());
-    Require(b < layers_.RowCount(), bending::kNoBaseLayer);
+    TCheckFigures f;
+    f.Layer = b - 1;
+    f.Kreq = RequiredStrengthFactor(design_.GetReliability());
+    kadrix::Check(b < layers_.RowCount(), kNoBaseLayer);
     // A load of "Другая" can give a zero pressure or round its stamp down
     // to 0; the stress would then be 0 or undefined.
-    Require(p > 0, bending::kZeroPressure);
-    Require(d > 0, bending::kZeroDiameter);
-    const long double kb =
-        design_.Flag(TFlag::Kb) ? bending::kSingleTyreFactor : bending::kTwinTyreFactor;
+    kadrix::Check(p > 0, kZeroPressure);
+    kadrix::Check(d > 0, kZeroDiameter);
+    const long double kb = design_.Flag(TFlag::Kb) ? kSingleTyreFactor : kTwinTyreFactor;
 
     const long double h = layers_.TotalThickness(b);
     const long double eav = layers_.MeanBendingModulus(b);
     if (report) {
-        AddMessageFmt("Средний модуль упругости верхних слоев - %.2f МПа", eav);
+        report_.AddMessageFmt("Средний модуль упругости верхних слоев - %.2f МПа", eav);
     }
     const long double elow = BendingLowerModulus(b, report);
     if (report) {
-        AddMessageFmt("Толщина слоев асфальтобетона - %.1f см", h);
+        report_.AddMessageFmt("Толщина слоев асфальтобетона - %.1f см", h);
     }
-    const long double sigma = p * NomogramBendingStress(h / d, eav / elow) * kb;
+    f.F = p * NomogramBendingStress(h / d, eav / elow) * kb;
     if (report) {
-        AddMessageFmt("Растягивающее напряжение в верхнем монолитном слое - %.3f МПа", sigma);
+        report_.AddMessageFmt("Растягивающее напряжение в верхнем монолитном слое - %.3f МПа",
+                              f.F);
     }
     // The strength comes first: a package that ends on an interlayer, or holds
     // nothing but interlayers, is refused by it with its own message.
-    const long double rn = FatigueBendingStrength(b - 1, report);
+    f.R = FatigueBendingStrength(f.Layer, report);
     // Without a stress the strength coefficient has no value; name the cause.
-    Require(h > 0, bending::kZeroThickness);
-    Require(eav > 0, bending::kZeroMeanModulus);
-    Require(sigma > 0, bending::kZeroStress);
+    kadrix::Check(h > 0, kZeroThickness);
+    kadrix::Check(eav > 0, kZeroMeanModulus);
+    kadrix::Check(f.F > 0, kZeroStress);
 
-    const long double k = rn / sigma;
+    f.K = f.R / f.F;
+    // Past the guards above the coefficient can only overflow; a report shows
+    // no infinite figure.
+    kadrix::Check(std::isfinite(f.K), kFactorUndefined);
     if (report) {
-        AddMessageFmt("Требуемый коэффициент прочности - %0.3f", kreq);
-        AddMessageFmt("Коэффициент прочности - %0.3f", k);
+        report_.AddMessageFmt("Требуемый коэффициент прочности - %0.3f", f.Kreq);
+        report_.AddMessageFmt("Коэффициент прочности - %0.3f", f.K);
     }
-    const bool passed = BendingStrengthSufficient(k, kreq);
+    f.Passed = BendingStrengthSufficient(f.K, f.Kreq);
     if (report) {
-        AddMessage(passed ? "Прочность обеспечена" : "Прочность не обеспечена");
+        report_.AddMessage(f.Passed ? "Прочность обеспечена" : "Прочность не обеспечена");
     }
-    return passed;
+    return {f.Passed, {f}, std::nullopt};
 }
 
 long double TCalculator::BendingLowerModulus(int i, bool report) const {
     const long double e = LowerBendingModulus(i, report);
     // With nothing to fold the modulus is the subgrade's own, which an extra
     // material may leave at 0; every ratio to it would be undefined.
-    Require(e > 0, kZeroLowerModulus);
+    kadrix::Check(e > 0, kZeroLowerModulus);
     return e;
 }
 
@@ -132,7 +150,7 @@ long double TCalculator::FatigueBendingStrength(int row, bool report) const {
     const long double nsum = TotalApplications(false);
     const double kr = BendingStrengthReduction(layers_.RequireAsphaltConcrete(row));
     const TMatRec rec = layers_.Rec(row);
-    Require(nsum > 0, kZeroApplications);
+    kadrix::Check(nsum > 0, kZeroApplications);
     if (!(rec.M > 0)) {
         throw kadrix::ECadError(kadrix::Format(kBadFatigueExponent, row + 1));
     }
@@ -144,7 +162,7 @@ long double TCalculator::FatigueBendingStrength(int row, bool report) const {
     const long double t = ReliabilityDeviation(design_.GetReliability());
     const long double rn = rec.R0 * k1 * kr * (1 - 0.1L * t);
     if (report) {
-        AddMessageFmt("Прочность материала при многокр растяж при изгибе - %0.3f МПа", rn);
+        report_.AddMessageFmt("Прочность материала при многокр растяж при изгибе - %0.3f МПа", rn);
     }
     return rn;
 }

@@ -22,29 +22,4 @@ double BendingStrengthReduction(int index);
 // bending check: only a strictly greater coefficient does.
 bool BendingStrengthSufficient(long double k, long double kreq);
 
-// The wheel factors and the refusals of the bending calculation; the results
-// sheet shows the same figures and refuses what the check refuses.
-namespace bending {
-// The wheel coefficient of the stress: a twin tyre spreads its load, a single
-// tyre bears it whole.
-inline constexpr long double kSingleTyreFactor = 1.0L;
-inline constexpr long double kTwinTyreFactor = 0.85L;
-inline constexpr const char* kNoBaseLayer = "Не задан слой основания";
-inline constexpr const char* kZeroPressure =
-    "Невозможно выполнить расчет на растяжение при изгибе: давление от колеса на покрытие "
-    "должно быть больше нуля";
-inline constexpr const char* kZeroDiameter =
-    "Невозможно выполнить расчет на растяжение при изгибе: диаметр штампа расчетного колеса "
-    "должен быть больше нуля";
-inline constexpr const char* kZeroThickness =
-    "Невозможно выполнить расчет на растяжение при изгибе: толщина слоев асфальтобетона должна "
-    "быть больше нуля";
-inline constexpr const char* kZeroMeanModulus =
-    "Невозможно выполнить расчет на растяжение при изгибе: средний модуль упругости верхних "
-    "слоев должен быть больше нуля";
-inline constexpr const char* kZeroStress =
-    "Невозможно выполнить расчет на растяжение при изгибе: растягивающее напряжение в верхнем "
-    "монолитном слое равно нулю";
-}  // namespace bending
-
 }  // namespace durovia

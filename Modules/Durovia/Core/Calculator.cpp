@@ -6,13 +6,10 @@
 #include "CadGlb.h"
 #include "Calcs.h"
 #include "DbTables.h"
-#include "Messages.h"
 
 namespace durovia {
 
 namespace {
-
-// Parameter ids read here.
 
 // The wheel of "Другая" under ГОСТ Р 52748-2007 has the stamps of the
 // standard's groups.
@@ -64,9 +61,9 @@ long double TCalculator::DesignStampDiameter(bool report) const {
         d = std::nearbyint(kStaticStampFactor * UserStampDiameter());
     }
     if (report) {
-        AddMessageFmt("Группа расчетной нагрузки - %s",
+        report_.AddMessageFmt("Группа расчетной нагрузки - %s",
                       design_.ChoiceItems(param::LoadingGroup)[static_cast<std::size_t>(group)]);
-        AddMessageFmt("Диаметр штампа расчетного колеса - %0.3f см", d);
+        report_.AddMessageFmt("Диаметр штампа расчетного колеса - %0.3f см", d);
     }
     return d;
 }
@@ -95,7 +92,7 @@ long double TCalculator::DesignPressure(bool report) const {
         p = design_.GetFloatParam(param::P);
     }
     if (report) {
-        AddMessageFmt("Давление от колеса на покрытие - %0.3f МПа", p);
+        report_.AddMessageFmt("Давление от колеса на покрытие - %0.3f МПа", p);
     }
     return p;
 }
@@ -134,7 +131,7 @@ long double TCalculator::ReducedIntensity(bool report) const {
         np = laneFactor * vehicles;
     }
     if (report) {
-        AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
+        report_.AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
                       design_.GetIntParam(param::T), np);
     }
     return np;
@@ -162,13 +159,13 @@ long double TCalculator::TotalApplications(bool report) const {
     if (report) {
         if (!given) {
             const int tsl = design_.GetIntParam(param::Tsl);
-            AddMessageFmt(
+            report_.AddMessageFmt(
                 "Приведенная интенсивность на срок службы дорожной одежды T= %d - %0.3f авт/сут",
                 tsl, EndOfLifeIntensity());
         }
-        AddMessageFmt("Расчетное количество дней в году - %d",
+        report_.AddMessageFmt("Расчетное количество дней в году - %d",
                       DesignDays(design_.GetIntParam(param::NDistrict)));
-        AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f", total);
+        report_.AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f", total);
     }
     return total;
 }
@@ -183,12 +180,12 @@ long double TCalculator::EndOfLifeIntensity() const {
     return np * IntPower(q, tsl - 1) / IntPower(q, t - 1);
 }
 
-void CalcLoadings(const TDesign& design) {
-    ClearMessages();
-    const TCalculator calc(design);
+TReport CalcLoadings(const TDesign& design) {
+    TCalculator calc(design);
     calc.DesignStampDiameter(true);
     calc.ReducedIntensity(true);
     calc.TotalApplications(true);
+    return std::move(calc.Report());
 }
 
 }  // namespace durovia
@@ -207,7 +204,9 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
         codes[std::size_t(i)] = kadrix::StrToInt(design_.LayerRow(i).Values[4]);
     }
     if (count >= 2 && IsConcreteCode(codes[0]) && IsConcreteCode(codes[1])) {
-        ShowWarning(kTwoConcreteLayersWarning);
+        if (warnings_ != nullptr) {
+            warnings_->ShowWarning(kTwoConcreteLayersWarning);
+        }
     }
     double hsum = 0;
     for (int i = 0; i + 1 < count; ++i) {
@@ -355,7 +354,7 @@ long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
     KADRIX_ASSERT(n > 0);
     long double e = layers_.Rec(n - 1).*fold.Modulus;
     if (report) {
-        AddMessageFmt(fold.StartLine, n, e);
+        report_.AddMessageFmt(fold.StartLine, n, e);
     }
     for (std::int32_t i = n - 2; i >= top; --i) {
         const TMatRec row = layers_.Rec(i);
@@ -386,11 +385,11 @@ long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
         }
         e = EquivalentModulus(row.*fold.Modulus, e, row.H, fold.Diameter);
         if (report) {
-            AddMessageFmt(fold.StepLine, i + 1, n, e);
+            report_.AddMessageFmt(fold.StepLine, i + 1, n, e);
         }
     }
     if (report && fold.EndLine != nullptr) {
-        AddMessageFmt(fold.EndLine, e);
+        report_.AddMessageFmt(fold.EndLine, e);
     }
     return e;
 }

@@ -9,6 +9,7 @@
 #include "DataDefs.h"
 #include "Design.h"
 #include "Materials.h"
+#include "Messages.h"
 
 namespace durovia {
 
@@ -16,18 +17,59 @@ namespace durovia {
 // moving design load, or under the static load.
 enum class TShearVariant { Moving, Static };
 
+// The figures of one strength criterion at one layer: the resistance and the
+// acting stress the check compares, their ratio, the required ratio and the
+// verdict.
+struct TCheckFigures {
+    int Layer = 0;          // the layer row, from 0
+    long double R = 0;      // resistance: the limit stress or the strength, MPa
+    long double F = 0;      // the acting stress, MPa
+    long double K = 0;      // strength coefficient R / F
+    long double Kreq = 0;   // the required strength coefficient
+    bool Passed = true;
+};
+
+// The thicknesses a frost or drainage check compares, cm.
+struct TThicknessFigures {
+    int Layer = -1;  // the drainage layer; -1: the whole pavement above the subgrade
+    long double Required = 0;
+    long double Actual = 0;
+};
+
+// What a check finds: its verdict and the figures behind it. The report
+// lines, the verdict of the selection and the results sheet all take the
+// figures from here, so they cannot disagree.
+struct TCheckResult {
+    bool Passed = true;
+    // The strength checks: one entry per layer examined, in the order the
+    // check examines them. Empty when there is nothing to examine (no asphalt
+    // concrete on top, no layer with friction and cohesion).
+    std::vector<TCheckFigures> Figures;
+    // The frost and drainage checks, when they calculate at all.
+    std::optional<TThicknessFigures> Thickness;
+
+    explicit operator bool() const { return Passed; }
+};
+
 // TCalculator computes the quantities of one design. Apart from its own layer
-// parameter table, rebuilt by every check, it keeps nothing between calls and
-// changes nothing but the message list, and that only when a call is asked to
-// report; calculators over the same design may run at once as long as none of
-// them reports. A missing input raises its accessor's message.
+// parameter table, rebuilt by every check, and its report, it keeps nothing
+// between calls. A call asked to report explains itself line by line in the
+// calculator's report; a call that does not report writes nothing. Each
+// thread of a run has its own calculator; calculators over the same design
+// share nothing mutable but the run's warnings collector, which is guarded. A
+// missing input raises its accessor's message.
 class TCalculator {
   public:
-    // `design` and `extraMaterials` must outlive the calculator; the
-    // calculator only reads them.
+    // `design`, `extraMaterials` and `warnings` (nullptr: warnings are
+    // dropped) must outlive the calculator; it only reads the first two.
     explicit TCalculator(const TDesign& design,
-                         const TMatArray& extraMaterials = ExtraMaterials())
-        : design_(design), extra_(extraMaterials) {}
+                         const TMatArray& extraMaterials = ExtraMaterials(),
+                         TWarnings* warnings = nullptr)
+        : design_(design), extra_(extraMaterials), warnings_(warnings) {}
+
+    // The lines written by the calls asked to report, in order.
+    TReport& Report() { return report_; }
+    const TReport& Report() const { return report_; }
 
     // Fills the layer parameter table from the layer list, one row per layer
     // with the given thickness (cm). Raises "Не заданы слои дорожной одежды"
@@ -60,36 +102,39 @@ class TCalculator {
 
     // --- The checks. Each rebuilds the layer parameter table from the
     // thickness vector (one thickness in cm per layer, slab first), returns
-    // whether the construction passes and, with `report`, explains itself in
-    // the message list.
+    // its verdict and figures and, with `report`, explains itself in the
+    // report.
 
-    // The concrete slab in tensile bending (SlabCheck.cpp).
-    bool SlabCheck(const std::vector<double>& thicknesses, bool report);
+    // The concrete slab in tensile bending (SlabCheck.cpp): the figures of
+    // the slab.
+    TCheckResult SlabCheck(const std::vector<double>& thicknesses, bool report);
     // Bending stress in the slab of the current table, MPa.
     long double SlabBendingStress(bool report) const;
 
     // Shear of the granular layers and the subgrade under the moving and the
-    // static load (ShearCheck.cpp).
-    bool ShearCheck(const std::vector<double>& thicknesses, bool report);
-    bool StaticShearCheck(const std::vector<double>& thicknesses, bool report);
+    // static load (ShearCheck.cpp): the figures of every layer with friction
+    // and cohesion, from the subgrade up.
+    TCheckResult ShearCheck(const std::vector<double>& thicknesses, bool report);
+    TCheckResult StaticShearCheck(const std::vector<double>& thicknesses, bool report);
     long double LowerLayersModulus(int i, TShearVariant variant, bool report) const;
     long double UnitShearStress(int i, TShearVariant variant, bool report) const;
     long double ShearLimit(int i, TShearVariant variant, bool report) const;
     long double ShearConditionFactor(int i, bool report) const;
 
-    // Tensile bending of the asphalt-concrete layers on top (BendingCheck.cpp).
-    bool BendingCheck(const std::vector<double>& thicknesses, bool report);
+    // Tensile bending of the asphalt-concrete layers on top (BendingCheck.cpp):
+    // the figures of the package, at the row of its last asphalt layer.
+    TCheckResult BendingCheck(const std::vector<double>& thicknesses, bool report);
     long double BendingLowerModulus(int i, bool report) const;
     long double FatigueBendingStrength(int row, bool report) const;
 
     // Frost resistance of a heaving subgrade (FrostCheck.cpp).
-    bool FrostCheck(const std::vector<double>& thicknesses, bool report);
+    TCheckResult FrostCheck(const std::vector<double>& thicknesses, bool report);
 
     // The drainage layer by each of its four schemes (DrainageCheck.cpp).
-    bool DrainageDryingCheck(const std::vector<double>& thicknesses, bool report);
-    bool DrainageTrenchCheck(const std::vector<double>& thicknesses, bool report);
-    bool DrainageDelayCheck(const std::vector<double>& thicknesses, bool report);
-    bool DrainageAbsorptionCheck(const std::vector<double>& thicknesses, bool report);
+    TCheckResult DrainageDryingCheck(const std::vector<double>& thicknesses, bool report);
+    TCheckResult DrainageTrenchCheck(const std::vector<double>& thicknesses, bool report);
+    TCheckResult DrainageDelayCheck(const std::vector<double>& thicknesses, bool report);
+    TCheckResult DrainageAbsorptionCheck(const std::vector<double>& thicknesses, bool report);
 
     // --- One variant (VariantCheck.cpp)
 
@@ -141,7 +186,11 @@ class TCalculator {
 
     const TDesign& design_;
     const TMatArray& extra_;
+    TWarnings* warnings_;
     TMatArray layers_;
+    // Written by the const quantities too: the report is what the calculator
+    // says, not a state its answers depend on.
+    mutable TReport report_;
     std::optional<long double>* buildApplications_ = nullptr;  // while building only
 };
 
@@ -150,9 +199,8 @@ inline constexpr const char* kTwoConcreteLayersWarning =
 
 inline constexpr const char* kLoadCollectionCaption = "Сбор нагрузки";
 
-// The command "Сбор нагрузки": empties the message list and fills it with the
-// report of the design load and traffic. The caller shows the list with the
-// caption kLoadCollectionCaption.
-void CalcLoadings(const TDesign& design);
+// The command "Сбор нагрузки": the report of the design load and traffic,
+// which the caller shows with the caption kLoadCollectionCaption.
+TReport CalcLoadings(const TDesign& design);
 
 }  // namespace durovia

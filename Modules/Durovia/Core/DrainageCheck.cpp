@@ -8,7 +8,6 @@
 #include "CadGlb.h"
 #include "Calculator.h"
 #include "DbTables.h"
-#include "Messages.h"
 
 namespace durovia {
 
@@ -54,14 +53,8 @@ constexpr long double kFastFlowKf = 10;
     throw kadrix::ECadError(message);
 }
 
-void Require(bool condition, const char* message) {
-    if (!condition) {
-        Fail(message);
-    }
-}
-
 void RequireFinite(long double value) {
-    Require(std::isfinite(value), kOutOfRange);
+    kadrix::Check(std::isfinite(value), kOutOfRange);
 }
 
 // The integer part of a thickness in cm, the rounding noise of the tables
@@ -91,7 +84,7 @@ bool IsCohesiveSoil(int code) {
 // Steps shared by the four schemes once the layer table is built: finds the
 // subgrade and the layer above it (above a non-structural interlayer when one
 // lies on the subgrade) and decides whether a calculation is needed at all.
-TDrainageSite DrainageSite(const TDesign& design, const TMatArray& layers, bool report) {
+TDrainageSite DrainageSite(const TDesign& design, const TMatArray& layers, TReport* report) {
     TDrainageSite site;
     const std::int32_t n = layers.RowCount();
     site.Soil = CodeClass(layers.Rec(n - 1));
@@ -101,8 +94,8 @@ TDrainageSite DrainageSite(const TDesign& design, const TMatArray& layers, bool 
     }
     // Water does not stay in a sand or another non-cohesive subgrade.
     if (!IsCohesiveSoil(site.Soil)) {
-        if (report) {
-            AddMessage(kNotNeeded);
+        if (report != nullptr) {
+            report->AddMessage(kNotNeeded);
         }
         return site;
     }
@@ -112,7 +105,7 @@ TDrainageSite DrainageSite(const TDesign& design, const TMatArray& layers, bool 
     if ((site.Zone == kZoneIV || site.Zone == kZoneV) && site.Scheme <= 1) {
         return site;
     }
-    Require(site.Layer >= 0, kNoDrainageLayer);
+    kadrix::Check(site.Layer >= 0, kNoDrainageLayer);
     site.Material = CodeClass(layers.Rec(site.Layer));
     site.Needed = true;
     return site;
@@ -157,7 +150,7 @@ TDesignInflow DesignInflow(const TDesign& design, const TDrainageSite& site) {
     inflow.Kpor = design.GetFloatParam(param::Kpor);
     inflow.Tz = design.GetFloatParam(param::Tz);
     inflow.Kf = design.GetFloatParam(param::Kf);
-    Require(inflow.Kpor > 0 || !ProfileGathersWater(i1, i2), kKporNotPositive);
+    kadrix::Check(inflow.Kpor > 0 || !ProfileGathersWater(i1, i2), kKporNotPositive);
     inflow.Kvp = ConcaveProfileFactor(i1, i2, inflow.Kpor, inflow.Tz, inflow.Kf);
     inflow.Qp = inflow.Q * inflow.Kpik * inflow.Kg * inflow.Kp * inflow.Kvp / 1000;
     // The factors before Kvp are positive table values: a finite qp means a
@@ -167,22 +160,29 @@ TDesignInflow DesignInflow(const TDesign& design, const TDrainageSite& site) {
 }
 
 // The factor lines shared by the drying schemes, up to Kvp.
-void ReportInflowFactors(const TDesignInflow& inflow) {
-    AddMessageFmt("Средний удельный приток воды - %.2f л/кв.м", inflow.Q);
-    AddMessageFmt("Коэффициент \"пик\" - %.2f", inflow.Kpik);
-    AddMessageFmt("Коэффициент гидрологического запаса - %.2f", inflow.Kg);
-    AddMessageFmt("Коэффициент снижения притока воды - %.3f", inflow.Kp);
-    AddMessageFmt("Коэффициент накопл. воды на участ. вогн. проф. - %.2f", inflow.Kvp);
+void ReportInflowFactors(TReport& out, const TDesignInflow& inflow) {
+    out.AddMessageFmt("Средний удельный приток воды - %.2f л/кв.м", inflow.Q);
+    out.AddMessageFmt("Коэффициент \"пик\" - %.2f", inflow.Kpik);
+    out.AddMessageFmt("Коэффициент гидрологического запаса - %.2f", inflow.Kg);
+    out.AddMessageFmt("Коэффициент снижения притока воды - %.3f", inflow.Kp);
+    out.AddMessageFmt("Коэффициент накопл. воды на участ. вогн. проф. - %.2f", inflow.Kvp);
 }
 
-void ReportDesignInflow(const TDesignInflow& inflow) {
-    ReportInflowFactors(inflow);
-    AddMessageFmt("Удельный расчетный приток воды - %.5f л/кв.м", inflow.Qp);
+void ReportDesignInflow(TReport& out, const TDesignInflow& inflow) {
+    ReportInflowFactors(out, inflow);
+    out.AddMessageFmt("Удельный расчетный приток воды - %.5f л/кв.м", inflow.Qp);
 }
 
-void ReportVerdict(long double hreq, bool passed) {
-    AddMessageFmt("Требуемая толщина дренирующего слоя - %.1f см", hreq);
-    AddMessage(passed ? kEnough : kNotEnough);
+void ReportVerdict(TReport& out, long double hreq, bool passed) {
+    out.AddMessageFmt("Требуемая толщина дренирующего слоя - %.1f см", hreq);
+    out.AddMessage(passed ? kEnough : kNotEnough);
+}
+
+// The verdict of a scheme and the thicknesses behind it.
+TCheckResult Verdict(const TDrainageSite& site, const std::vector<double>& thicknesses,
+                     long double hreq) {
+    const long double actual = thicknesses[std::size_t(site.Layer)];
+    return {Covers(actual, hreq), {}, TThicknessFigures{site.Layer, hreq, actual}};
 }
 
 // The thickness at which the water of `base` (m) fills the pores, cm, with the
@@ -216,7 +216,7 @@ TPoreFilling PoreFilledThickness(int zone, double kpor, long double base) {
 long double TrenchWaterDepth(long double qp, long double hz, long double pathLength,
                              long double slope, long double width, long double depth,
                              long double diameter, long double kc, long double kf) {
-    Require(kf > 0, kKfNotPositive);
+    kadrix::Check(kf > 0, kKfNotPositive);
     const long double a = (depth - diameter / 2) + (pathLength - width / 2) * slope;
     const long double bc = hz * kc;
     const long double cq = qp * pathLength * pathLength / kf;
@@ -226,15 +226,15 @@ long double TrenchWaterDepth(long double qp, long double hz, long double pathLen
     const long double gap = (a - bc) / 2;
     const long double radicand = gap * gap + cq;
     RequireFinite(radicand);
-    Require(radicand >= 0, kNegativeInflow);
+    kadrix::Check(radicand >= 0, kNegativeInflow);
     return std::sqrt(radicand) - half;
 }
 
-bool TCalculator::DrainageDryingCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::DrainageDryingCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
-    const TDrainageSite site = DrainageSite(design_, layers_, report);
+    const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
-        return true;
+        return {};
     }
     const TDesignInflow inflow = DesignInflow(design_, site);
     const double slope = design_.GetIntParam(param::Idr) * 0.001;
@@ -242,7 +242,7 @@ bool TCalculator::DrainageDryingCheck(const std::vector<double>& thicknesses, bo
     if (inflow.Kf > kFastFlowKf) {
         hw = FastFlowNomogram(slope, static_cast<double>(inflow.Qp / inflow.Kf));
     } else {
-        Require(inflow.Kf > 0, kKfNotPositive);
+        kadrix::Check(inflow.Kf > 0, kKfNotPositive);
         long double q = design_.GetFloatParam(param::Bpav) * inflow.Qp;
         // Each half of a gable cross-section drains to its own side.
         if (design_.GetIntParam(param::CrossType) == kCrossGable) {
@@ -254,20 +254,20 @@ bool TCalculator::DrainageDryingCheck(const std::vector<double>& thicknesses, bo
     const long double hz = MaterialAllowance(site.Material);
     const long double hreq = WholeCentimetres((hs + hz) * 100 + 1);
     RequireFinite(hreq);
-    const bool passed = Covers(thicknesses[std::size_t(site.Layer)], hreq);
+    const TCheckResult result = Verdict(site, thicknesses, hreq);
     if (report) {
-        ReportDesignInflow(inflow);
-        AddMessageFmt("Толщина дренирующего слоя, насыщенного водой - %.1f см", hs * 100);
-        ReportVerdict(hreq, passed);
+        ReportDesignInflow(report_, inflow);
+        report_.AddMessageFmt("Толщина дренирующего слоя, насыщенного водой - %.1f см", hs * 100);
+        ReportVerdict(report_, hreq, result.Passed);
     }
-    return passed;
+    return result;
 }
 
-bool TCalculator::DrainageTrenchCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::DrainageTrenchCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
-    const TDrainageSite site = DrainageSite(design_, layers_, report);
+    const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
-        return true;
+        return {};
     }
     const TDesignInflow inflow = DesignInflow(design_, site);
     // The share of the allowance that the trench drains, by the sand.
@@ -298,61 +298,61 @@ bool TCalculator::DrainageTrenchCheck(const std::vector<double>& thicknesses, bo
         TrenchWaterDepth(inflow.Qp, hz, pathLength, slope, width, depth, diameter, kc, inflow.Kf);
     const long double hreq = (h + hz) * 100;
     RequireFinite(hreq);
-    const bool passed = Covers(thicknesses[std::size_t(site.Layer)], hreq);
+    const TCheckResult result = Verdict(site, thicknesses, hreq);
     if (report) {
-        ReportDesignInflow(inflow);
-        AddMessageFmt("Толщина дренирующего слоя, насыщенного водой - %.1f см", h * 100);
-        ReportVerdict(hreq, passed);
+        ReportDesignInflow(report_, inflow);
+        report_.AddMessageFmt("Толщина дренирующего слоя, насыщенного водой - %.1f см", h * 100);
+        ReportVerdict(report_, hreq, result.Passed);
     }
-    return passed;
+    return result;
 }
 
-bool TCalculator::DrainageDelayCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::DrainageDelayCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
-    const TDrainageSite site = DrainageSite(design_, layers_, report);
+    const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
-        return true;
+        return {};
     }
     const TDesignInflow inflow = DesignInflow(design_, site);
     const long double hz = MaterialAllowance(site.Material);
-    Require(inflow.Kpor > 0, kKporNotPositive);
+    kadrix::Check(inflow.Kpor > 0, kKporNotPositive);
     const long double base = inflow.Tz * inflow.Qp / inflow.Kpor + kAllowanceWater * hz;
     const TPoreFilling filling =
         PoreFilledThickness(site.Zone, static_cast<double>(inflow.Kpor), base);
     const long double hreq = WholeCentimetres(filling.H) + 1;
     RequireFinite(hreq);
-    const bool passed = Covers(thicknesses[std::size_t(site.Layer)], hreq);
+    const TCheckResult result = Verdict(site, thicknesses, hreq);
     if (report) {
-        ReportInflowFactors(inflow);
-        AddMessageFmt("Удельный расчетный приток воды %.5f л/кв.м", inflow.Qp);
-        AddMessageFmt("Коэффициент заполнения пор - %.5f", filling.Phi);
-        ReportVerdict(hreq, passed);
+        ReportInflowFactors(report_, inflow);
+        report_.AddMessageFmt("Удельный расчетный приток воды %.5f л/кв.м", inflow.Qp);
+        report_.AddMessageFmt("Коэффициент заполнения пор - %.5f", filling.Phi);
+        ReportVerdict(report_, hreq, result.Passed);
     }
-    return passed;
+    return result;
 }
 
-bool TCalculator::DrainageAbsorptionCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::DrainageAbsorptionCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
-    const TDrainageSite site = DrainageSite(design_, layers_, report);
+    const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
-        return true;
+        return {};
     }
     const double hrn = static_cast<double>(design_.GetFloatParam(param::Hrn));
     const double q = TotalInflow(site.Soil, site.Zone, site.Scheme, hrn);
     const long double hz = MaterialAllowance(site.Material);
     const long double kpor = design_.GetFloatParam(param::Kpor);
-    Require(kpor > 0, kKporNotPositive);
+    kadrix::Check(kpor > 0, kKporNotPositive);
     const long double base = q / (kpor * 1000) + kAllowanceWater * hz;
     const TPoreFilling filling = PoreFilledThickness(site.Zone, static_cast<double>(kpor), base);
     const long double hreq = WholeCentimetres(filling.H) + 1;
     RequireFinite(hreq);
-    const bool passed = Covers(thicknesses[std::size_t(site.Layer)], hreq);
+    const TCheckResult result = Verdict(site, thicknesses, hreq);
     if (report) {
-        AddMessageFmt("Общий приток воды - %.5f л/кв.м", q);
-        AddMessageFmt("Коэффициент заполнения пор - %.5f", filling.Phi);
-        ReportVerdict(hreq, passed);
+        report_.AddMessageFmt("Общий приток воды - %.5f л/кв.м", q);
+        report_.AddMessageFmt("Коэффициент заполнения пор - %.5f", filling.Phi);
+        ReportVerdict(report_, hreq, result.Passed);
     }
-    return passed;
+    return result;
 }
 
 }  // namespace durovia

@@ -5,7 +5,6 @@
 
 #include "Calculator.h"
 #include "DbTables.h"
-#include "Messages.h"
 
 namespace durovia {
 
@@ -19,20 +18,20 @@ long double DeepFrostDivisor(long double z) {
     return 1;
 }
 
-bool TCalculator::FrostCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::FrostCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
     const std::int32_t n = layers_.RowCount();
     const std::int32_t soil = CodeClass(layers_.Rec(n - 1));
     if (report) {
-        AddMessage(design_.LayerRow(n - 1).Name);
+        report_.AddMessage(design_.LayerRow(n - 1).Name);
     }
     const int group = FrostHeaveGroup(soil);
     if (group == 0) {
         // Only the cohesive soils heave; no frost input is read for the others.
         if (report) {
-            AddMessage("Расчет на морозоустойчивость не требуется");
+            report_.AddMessage("Расчет на морозоустойчивость не требуется");
         }
-        return true;
+        return {};
     }
 
     // Every layer above the subgrade keeps the frost off it, interlayers too.
@@ -71,19 +70,19 @@ bool TCalculator::FrostCheck(const std::vector<double>& thicknesses, bool report
     const bool passed = hact >= hreq;
 
     if (report) {
-        AddMessageFmt("Номер грунта по пучинистости - %d", group);
-        AddMessageFmt("Допустимая величина морозного пучения - %.1f см", lp);
-        AddMessageFmt("Коэф. учит. влияние глубины залегания УГВ - %.2f", kugv);
-        AddMessageFmt("Коэф. завис. от степени уплотнения грунта - %.2f", kpl);
-        AddMessageFmt("Коэф. учит. влияние гранулометрич. состава - %.2f", kgr);
-        AddMessageFmt("Коэф. учит. влияние нагрузки от собств. веса - %.2f", knagr);
-        AddMessageFmt("Коэф. завис. от расчетной влажности грунта - %.2f", kvl);
-        AddMessageFmt("Средняя величина морозного пучения - %.1f см", l);
-        AddMessageFmt("Требуемая толщина дорожной одежды - %.1f см", hreq);
-        AddMessageFmt("Фактическая толщина дорожной одежды - %.1f см", hact);
-        AddMessage(passed ? "Морозоустойчивость обеспечена" : "Морозоустойчивость не обеспечена");
+        report_.AddMessageFmt("Номер грунта по пучинистости - %d", group);
+        report_.AddMessageFmt("Допустимая величина морозного пучения - %.1f см", lp);
+        report_.AddMessageFmt("Коэф. учит. влияние глубины залегания УГВ - %.2f", kugv);
+        report_.AddMessageFmt("Коэф. завис. от степени уплотнения грунта - %.2f", kpl);
+        report_.AddMessageFmt("Коэф. учит. влияние гранулометрич. состава - %.2f", kgr);
+        report_.AddMessageFmt("Коэф. учит. влияние нагрузки от собств. веса - %.2f", knagr);
+        report_.AddMessageFmt("Коэф. завис. от расчетной влажности грунта - %.2f", kvl);
+        report_.AddMessageFmt("Средняя величина морозного пучения - %.1f см", l);
+        report_.AddMessageFmt("Требуемая толщина дорожной одежды - %.1f см", hreq);
+        report_.AddMessageFmt("Фактическая толщина дорожной одежды - %.1f см", hact);
+        report_.AddMessage(passed ? "Морозоустойчивость обеспечена" : "Морозоустойчивость не обеспечена");
     }
-    return passed;
+    return {passed, {}, TThicknessFigures{-1, hreq, hact}};
 }
 
 }  // namespace durovia

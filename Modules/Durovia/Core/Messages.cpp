@@ -1,75 +1,8 @@
 #include "Messages.h"
 
-#include <mutex>
-#include <set>
-
 #include "CodePages.h"
 
 namespace durovia {
-
-namespace {
-
-std::vector<std::string>& MessageList() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-struct TWarningChannel {
-    std::mutex mutex;
-    TWarningHandler handler;
-    int onceDepth = 0;
-    std::set<std::string> shown;
-};
-
-TWarningChannel& WarningChannel() {
-    static TWarningChannel channel;
-    return channel;
-}
-
-}  // namespace
-
-void SetWarningHandler(TWarningHandler handler) {
-    TWarningChannel& channel = WarningChannel();
-    const std::lock_guard lock(channel.mutex);
-    channel.handler = std::move(handler);
-}
-
-void ShowWarning(const std::string& text) {
-    TWarningChannel& channel = WarningChannel();
-    const std::lock_guard lock(channel.mutex);
-    if (channel.onceDepth > 0 && !channel.shown.insert(text).second) {
-        return;
-    }
-    if (channel.handler) {
-        channel.handler(text);
-    }
-}
-
-TWarningOnceScope::TWarningOnceScope() {
-    TWarningChannel& channel = WarningChannel();
-    const std::lock_guard lock(channel.mutex);
-    ++channel.onceDepth;
-}
-
-TWarningOnceScope::~TWarningOnceScope() {
-    TWarningChannel& channel = WarningChannel();
-    const std::lock_guard lock(channel.mutex);
-    if (--channel.onceDepth == 0) {
-        channel.shown.clear();
-    }
-}
-
-void AddMessage(std::string_view text) {
-    MessageList().emplace_back(text);
-}
-
-void ClearMessages() {
-    MessageList().clear();
-}
-
-const std::vector<std::string>& Messages() {
-    return MessageList();
-}
 
 std::string MessagesImage(const std::vector<std::string>& lines) {
     std::string image;
@@ -87,6 +20,34 @@ std::string MessagesImage(const std::vector<std::string>& lines) {
 
 void SaveMessages(const std::string& path, const std::vector<std::string>& lines) {
     kadrix::WriteFileAtomically(path, MessagesImage(lines));
+}
+
+void TWarnings::ShowWarning(const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    if (seen_.insert(text).second) {
+        raised_.push_back(text);
+    }
+}
+
+std::vector<std::string> TWarnings::Raised() const {
+    const std::lock_guard lock(mutex_);
+    return raised_;
+}
+
+TWarnings::~TWarnings() {
+    if (sink_ == nullptr) {
+        return;
+    }
+    // The workers of the run have ended by now; the copy is taken under the
+    // lock all the same, and the sink is called without it.
+    for (const std::string& text : Raised()) {
+        try {
+            sink_->ShowWarning(text);
+        } catch (...) {
+            // A warning that cannot be shown must not hide the outcome of the
+            // command, nor end the program while an error unwinds.
+        }
+    }
 }
 
 }  // namespace durovia

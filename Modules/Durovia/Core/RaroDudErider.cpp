@@ -6,7 +6,7 @@
 #include "Calculator.h"
 #include "DataDefs.h"
 #include "DwgMaker.h"
-#include "Selection.h"
+#include "Progress.h"
 
 namespace durovia {
 
@@ -160,15 +160,18 @@ void REverIreDizuvo::Execute() {
     maker.Rectangle(-2, 0, right, 5 * h, 0);
 }
 
-void BuildConstructionDrawing(const TDesign& design, const std::vector<double>& thicknesses,
-                              int variantNumber, kadrix::TDrawing& drawing) {
+void BuildConstructionDrawing(TDesign design, const std::vector<double>& thicknesses,
+                              int variantNumber, kadrix::TDrawing& drawing,
+                              const TRunContext& context) {
+    TWarnings warnings(context.Warnings);
+    TProgress progress(context.Progress);
     drawing.ResetToDefaults();
     REverIreDizuvo drawer;
     drawer.Title = design.GetTextParam(param::ObjName);
     drawer.VariantNumber = variantNumber;
     drawer.TextHeight = 2.5;
 
-    TCalculator calc(design);
+    TCalculator calc(design, ExtraMaterials(), &warnings);
     calc.BuildLayerParameters(thicknesses);
     const TMatArray& table = calc.LayerParameters();
     drawer.ClearLayers();
@@ -198,7 +201,7 @@ void BuildConstructionDrawing(const TDesign& design, const std::vector<double>& 
                                                  : calc.SurfaceModulus(false));
     }
     drawer.Drawing = &drawing;
-    const TWaitScope wait;
+    const TWaitScope wait(progress);
     drawer.Execute();
 }
 

@@ -9,6 +9,7 @@
 
 #include "Design.h"
 #include "Drawings.h"
+#include "RunContext.h"
 
 namespace durovia {
 
@@ -63,7 +64,10 @@ class REverIreDizuvo : public TRoadBedLayers {
 // the variants window makes it for its row `variantNumber` − 1: the drawing is
 // reset, the layers take their kinds from the layer parameter table, and the
 // modulus is that of the base under a concrete slab or of the whole surface.
-void BuildConstructionDrawing(const TDesign& design, const std::vector<double>& thicknesses,
-                              int variantNumber, kadrix::TDrawing& drawing);
+// Works on its own copy of the design; the wait cursor and the warnings go to
+// the context's sinks.
+void BuildConstructionDrawing(TDesign design, const std::vector<double>& thicknesses,
+                              int variantNumber, kadrix::TDrawing& drawing,
+                              const TRunContext& context = {});
 
 }  // namespace durovia

@@ -5,13 +5,10 @@
 #include <cstddef>
 #include <string>
 
-#include "BendingCheck.h"
 #include "CadGlb.h"
 #include "DbTables.h"
 #include "Materials.h"
-#include "Selection.h"
-#include "ShearCheck.h"
-#include "SlabCheck.h"
+#include "Progress.h"
 #include "VariantCheck.h"
 #include "WordAppWork.h"
 
@@ -43,23 +40,11 @@ constexpr const char* kShearCriterion = "Сдвиг";
 constexpr const char* kBendingCriterion = "Растяжение при изгибе";
 constexpr const char* kSlabCriterion = "Бетонной плиты на изгиб";
 
-// The guards of the checks, with the checks' own messages: the sheet shows
-// the same figures and must refuse what they refuse.
-// Past the guards above a coefficient can only overflow; the sheet shows no
-// infinite figure.
-constexpr const char* kShearFactorUndefined =
-    "Невозможно вычислить коэффициент прочности слоя \"%s\"";
-constexpr const char* kBendingFactorUndefined =
-    "Невозможно выполнить расчет на растяжение при изгибе: коэффициент прочности не определен";
+// A cost or a total beyond any number is refused: the sheet shows no infinite
+// figure.
 constexpr const char* kCostUndefined = "Невозможно вычислить стоимость слоя \"%s\"";
 constexpr const char* kTotalThicknessUndefined = "Невозможно вычислить общую толщину конструкции";
 constexpr const char* kTotalCostUndefined = "Невозможно вычислить общую стоимость конструкции";
-
-void Require(bool condition, const char* message) {
-    if (!condition) {
-        throw kadrix::ECadError(message);
-    }
-}
 
 std::string General(long double value) {
     return kadrix::FloatToStrGeneral(value, kSheetPrecision);
@@ -73,7 +58,7 @@ std::string Fixed(long double value, int decimals) {
 // shows "-" instead.
 constexpr const char* kUndefinedValue = "Значение не определено";
 std::string HeaderFixed(long double value) {
-    Require(std::isfinite(value), kUndefinedValue);
+    kadrix::Check(std::isfinite(value), kUndefinedValue);
     return kadrix::FloatToStrFixed(value, 2, kHeaderPrecision);
 }
 
@@ -101,78 +86,20 @@ std::string LoadGroupText(int selector, int group) {
                : "";
 }
 
-long double RequiredFactor(const TDesign& design) {
-    return RequiredStrengthFactor(design.GetReliability());
-}
-
-TCheckFigures SlabFigures(const TDesign& design, const TCalculator& calc) {
-    // In the order of the slab check, so that the first refusal is the same.
-    TCheckFigures f;
-    f.F = calc.SlabBendingStress(false);
-    const long double snp = calc.TotalApplications(false);
-    f.R = ConcreteDesignStrength(calc.LayerParameters().Rec(0).Code,
-                                 design.GetIntParam(param::Zone), snp);
-    f.K = f.R / f.F;
-    Require(std::isfinite(f.K), kSlabFactorUndefined);
-    f.Kreq = RequiredFactor(design);
-    return f;
-}
-
-TCheckFigures ShearFigures(const TDesign& design, const TCalculator& calc, int layer) {
-    const std::string& name = design.LayerRow(layer).Name;
-    TCheckFigures f;
-    f.F = calc.DesignPressure(false) * calc.UnitShearStress(layer, TShearVariant::Moving, false);
-    if (f.F == 0) {
-        throw kadrix::ECadError(Format(kZeroShearStress, name));
-    }
-    f.R = calc.ShearLimit(layer, TShearVariant::Moving, false);
-    f.K = f.R / f.F;
-    if (!std::isfinite(f.K)) {
-        throw kadrix::ECadError(Format(kShearFactorUndefined, name));
-    }
-    f.Kreq = RequiredFactor(design);
-    return f;
-}
-
-TCheckFigures BendingFigures(const TDesign& design, const TCalculator& calc, int b) {
-    // In the order of the bending check, so that the first refusal is the same.
-    const TMatArray& layers = calc.LayerParameters();
-    const long double p = calc.DesignPressure(false);
-    const long double d = calc.DesignStampDiameter(false);
-    TCheckFigures f;
-    f.Kreq = RequiredFactor(design);
-    Require(b < layers.RowCount(), bending::kNoBaseLayer);
-    Require(p > 0, bending::kZeroPressure);
-    Require(d > 0, bending::kZeroDiameter);
-    const long double kb =
-        design.Flag(TFlag::Kb) ? bending::kSingleTyreFactor : bending::kTwinTyreFactor;
-    const long double h = layers.TotalThickness(b);
-    const long double eav = layers.MeanBendingModulus(b);
-    const long double elow = calc.BendingLowerModulus(b, false);
-    f.F = p * NomogramBendingStress(h / d, eav / elow) * kb;
-    f.R = calc.FatigueBendingStrength(b - 1, false);
-    Require(h > 0, bending::kZeroThickness);
-    Require(eav > 0, bending::kZeroMeanModulus);
-    Require(f.F > 0, bending::kZeroStress);
-    f.K = f.R / f.F;
-    Require(std::isfinite(f.K), kBendingFactorUndefined);
-    return f;
-}
-
 // A write into the row of layer `offset` of a table placeholder. Like every
 // call of the word processor it may fail; the filling goes on.
 void Put(int table, const TPlaceholderPos& p, int offset, const std::string& text) {
     WordAppendToCell(table, p.Row + offset, p.Col, text);
 }
 
-// Mended: a template is malformed when a placeholder of a table is not in
-// that table, or not in its last row (the rows of the further layers are
-// added at the end of the table and addressed from the placeholder's row).
+// A template is malformed when a placeholder of a table is not in that
+// table, or not in its last row: the rows of the further layers are added at
+// the end of the table and addressed from the placeholder's row.
 void RequireTablePlaceholders(int table, const std::vector<TPlaceholderPos>& list) {
     int rows = 0;
     const bool known = WordTableRows(table, rows);
     for (const TPlaceholderPos& p : list) {
-        Require(known && p.Row > 0 && p.Row == rows, kMalformedTemplate);
+        kadrix::Check(known && p.Row > 0 && p.Row == rows, kMalformedTemplate);
     }
 }
 
@@ -186,12 +113,14 @@ void PutFigures(const std::vector<TPlaceholderPos>& results, int offset, const c
     Put(kResultsTable, results[6], offset, Fixed(f.K, 3));
 }
 
-// Steps 5 to 9 of the filling, once the placeholders are found.
-void FillTables(const TDesign& design, const TCalculator& calc,
-                const std::vector<double>& thicknesses,
+// The two tables and the totals, once the placeholders are found: a row per
+// layer in each table, the figures of the checks beside their layers, then
+// the total thickness and cost.
+void FillTables(const TDesign& design, TCalculator& calc, const std::vector<double>& thicknesses,
                 const std::vector<TPlaceholderPos>& material,
-                const std::vector<TPlaceholderPos>& results) {
+                const std::vector<TPlaceholderPos>& results, TProgress& progress) {
     const int n = design.LayerCount();
+    const TSheetFigures figures = SheetFigures(design, calc, thicknesses);
     const TMatArray& layers = calc.LayerParameters();
     long double totalThickness = 0;
     long double totalCost = 0;
@@ -219,7 +148,7 @@ void FillTables(const TDesign& design, const TCalculator& calc,
         Put(kResultsTable, results[1], i, row.Name);
         Put(kResultsTable, results[2], i, General(thickness));
         Put(kResultsTable, results[7], i, Fixed(cost, 2));
-        if (const auto f = CheckFigures(design, calc, TCheckCriterion::Shear, i)) {
+        if (const auto& f = figures.Shear[std::size_t(i)]) {
             PutFigures(results, i, kShearCriterion, *f, 5);
         }
         if (i < n - 1) {
@@ -228,29 +157,29 @@ void FillTables(const TDesign& design, const TCalculator& calc,
 
         totalThickness += thickness;
         totalCost += cost;
-        StepProgress(1);
+        progress.StepProgress(1);
     }
-    Require(std::isfinite(totalThickness), kTotalThicknessUndefined);
-    Require(std::isfinite(totalCost), kTotalCostUndefined);
+    kadrix::Check(std::isfinite(totalThickness), kTotalThicknessUndefined);
+    kadrix::Check(std::isfinite(totalCost), kTotalCostUndefined);
 
-    if (const auto f = CheckFigures(design, calc, TCheckCriterion::Bending)) {
+    if (const auto& f = figures.Bending) {
         // The row of the last asphalt-concrete layer on top.
-        PutFigures(results, layers.AsphaltTopCount() - 1, kBendingCriterion, *f, 3);
+        PutFigures(results, f->Layer, kBendingCriterion, *f, 3);
     }
-    StepProgress(1);
+    progress.StepProgress(1);
     // Written last, after any shear figures of the slab's own row.
-    if (const auto f = CheckFigures(design, calc, TCheckCriterion::Slab)) {
+    if (const auto& f = figures.Slab) {
         PutFigures(results, 0, kSlabCriterion, *f, 3);
     }
-    StepProgress(1);
+    progress.StepProgress(1);
 
     // Only the first occurrence of each total is replaced.
     WordGoToStart();
     WordReplaceNext("<#HALL#>", General(totalThickness));
-    StepProgress(1);
+    progress.StepProgress(1);
     WordGoToStart();
     WordReplaceNext("<#SALL#>", Fixed(totalCost, 2));
-    StepProgress(1);
+    progress.StepProgress(1);
 }
 
 }  // namespace
@@ -274,33 +203,28 @@ std::vector<TPlaceholderPos> ResultsTablePlaceholders() {
     return list;
 }
 
-std::optional<TCheckFigures> CheckFigures(const TDesign& design, const TCalculator& calc,
-                                          TCheckCriterion criterion, int layer) {
+TSheetFigures SheetFigures(const TDesign& design, TCalculator& calc,
+                           const std::vector<double>& thicknesses) {
     const int options = design.CalcOptions();
-    const TMatArray& layers = calc.LayerParameters();
-    switch (criterion) {
-        case TCheckCriterion::Slab:
-            if ((options & calc_option::Slab) == 0) {
-                return std::nullopt;
-            }
-            return SlabFigures(design, calc);
-        case TCheckCriterion::Shear:
-            KADRIX_ASSERT(layer >= 0 && layer < layers.RowCount());
-            if ((options & calc_option::Shear) == 0 || !HasShearParameters(layers.Rec(layer))) {
-                return std::nullopt;
-            }
-            return ShearFigures(design, calc, layer);
-        case TCheckCriterion::Bending: {
-            const int b = layers.AsphaltTopCount();
-            if ((options & calc_option::Bending) == 0 || b == 0) {
-                return std::nullopt;
-            }
-            return BendingFigures(design, calc, b);
-        }
-        case TCheckCriterion::Frost:
-            return std::nullopt;
+    TSheetFigures figures;
+    figures.Shear.resize(std::size_t(design.LayerCount()));
+    // In the order the variant check runs them, so that the first refusal is
+    // the one its report would end on.
+    if (options & calc_option::Slab) {
+        figures.Slab = calc.SlabCheck(thicknesses, false).Figures.front();
     }
-    return std::nullopt;
+    if (options & calc_option::Shear) {
+        for (const TCheckFigures& f : calc.ShearCheck(thicknesses, false).Figures) {
+            figures.Shear[std::size_t(f.Layer)] = f;
+        }
+    }
+    if (options & calc_option::Bending) {
+        const TCheckResult bending = calc.BendingCheck(thicknesses, false);
+        if (!bending.Figures.empty()) {
+            figures.Bending = bending.Figures.front();
+        }
+    }
+    return figures;
 }
 
 std::vector<std::pair<std::string, std::string>> HeaderFieldTexts(const TDesign& design,
@@ -322,8 +246,8 @@ std::vector<std::pair<std::string, std::string>> HeaderFieldTexts(const TDesign&
     add("<#TYPE#>", [&] { return std::to_string(item(param::TerraType) + 1); });
     add("<#TIME#>", [&] { return std::to_string(item(param::Tsl)); });
     add("<#Q#>", [&] { return fixed(param::Q); });
-    // Decided: the number of lanes itself (1, 2, 3, 4 or 6), not the index of
-    // the choice plus one, which read 5 for six lanes.
+    // The number of lanes itself (1, 2, 3, 4 or 6): the index of the choice
+    // plus one would read 5 for six lanes.
     add("<#STRIPS#>", [&] {
         return design.ChoiceItems(param::NumStrips).at(std::size_t(item(param::NumStrips)));
     });
@@ -333,7 +257,7 @@ std::vector<std::pair<std::string, std::string>> HeaderFieldTexts(const TDesign&
     });
     add("<#LEVEL#>", [&] {
         const long double kn = design.GetReliability();
-        Require(std::isfinite(kn), kUndefinedValue);
+        kadrix::Check(std::isfinite(kn), kUndefinedValue);
         return Format("%0.2f", kn);
     });
     add("<#HGR#>", [&] { return fixed(param::Zpr); });
@@ -352,8 +276,8 @@ void FillHeaderFields(const TDesign& design, const TCalculator& calc) {
 void LocateTablePlaceholders(int table, std::vector<TPlaceholderPos>& list) {
     for (TPlaceholderPos& p : list) {
         WordGoToStart();
-        // Mended: an occurrence outside the table (a heading value that
-        // happens to contain the placeholder, say) is passed over.
+        // An occurrence outside the table (a heading value that happens to
+        // contain the placeholder, say) is passed over.
         while (WordFind(p.Text)) {
             int found = 0;
             int col = 0;
@@ -373,27 +297,29 @@ std::string ResultSheetTemplatePath() {
     return kadrix::ProgramDir() + "/" + kResultSheetTemplateFile;
 }
 
-void FillResultSheet(const TDesign& design, const std::vector<double>& thicknesses,
-                     const std::string& outputPath, const std::string& templatePath) {
+void FillResultSheet(TDesign design, const std::vector<double>& thicknesses,
+                     const std::string& outputPath, const std::string& templatePath,
+                     const TRunContext& context) {
     const int n = design.LayerCount();
     KADRIX_ASSERT(thicknesses.size() == std::size_t(n));
     if (!WordConnect()) {
         return;
     }
-    SetProgressTitle(kResultSheetProgressTitle);
+    TWarnings warnings(context.Warnings);
+    TProgress progress(context.Progress);
+    progress.SetProgressTitle(kResultSheetProgressTitle);
     WordSetDocumentFile(outputPath);
     if (!WordNewDocument(templatePath)) {
-        // Decided: without a document there is nothing to fill or to show,
-        // and the reason is told (the file is missing or not a document).
+        // Without a document there is nothing to fill or to show; the reason
+        // (the file is missing or not a document) is told.
         const std::string reason = WordLastError();
         WordQuit();
-        SetProgressTitle({});
         throw kadrix::EInOutError(reason);
     }
     WordSetGrammarChecked(true);
     try {
-        TProgressScope progress(n + 4);
-        TCalculator calc(design);
+        const TProgressScope counted(progress, n + 4);
+        TCalculator calc(design, ExtraMaterials(), &warnings);
         FillHeaderFields(design, calc);
         calc.BuildLayerParameters(thicknesses);
         std::vector<TPlaceholderPos> material = MaterialTablePlaceholders();
@@ -402,10 +328,10 @@ void FillResultSheet(const TDesign& design, const std::vector<double>& thickness
         LocateTablePlaceholders(kResultsTable, results);
         RequireTablePlaceholders(kMaterialTable, material);
         RequireTablePlaceholders(kResultsTable, results);
-        FillTables(design, calc, thicknesses, material, results);
+        FillTables(design, calc, thicknesses, material, results, progress);
     } catch (...) {
-        // Decided: a filling that fails (or is stopped) leaves nothing behind;
-        // the error goes on to the caller, which decides what to show.
+        // A filling that fails (or is stopped) leaves nothing behind; the
+        // error goes on to the caller, which decides what to show.
         WordQuit();
         throw;
     }

@@ -11,6 +11,7 @@
 
 #include "Calculator.h"
 #include "Design.h"
+#include "RunContext.h"
 
 namespace durovia {
 
@@ -24,18 +25,6 @@ inline constexpr const char* kMalformedTemplate = "Неправильный фо
 // The tables of the template, numbered from 1 in document order.
 inline constexpr int kMaterialTable = 2;
 inline constexpr int kResultsTable = 3;
-
-// The strength criteria of the results table; the frost check is named only
-// to say that it never gives figures.
-enum class TCheckCriterion { Slab, Shear, Bending, Frost };
-
-// The figures of one criterion for one layer.
-struct TCheckFigures {
-    long double R = 0;     // resistance: the limit stress or the strength, MPa
-    long double F = 0;     // the acting stress, MPa
-    long double K = 0;     // strength coefficient R / F
-    long double Kreq = 0;  // the required strength coefficient
-};
 
 // Where a placeholder of a table was found: its column and row as the word
 // processor counts them (from 1); 0 and 0 until it is found.
@@ -51,15 +40,23 @@ struct TPlaceholderPos {
 std::vector<TPlaceholderPos> MaterialTablePlaceholders();
 std::vector<TPlaceholderPos> ResultsTablePlaceholders();
 
-// The figures of a criterion for the construction in the calculator's layer
-// parameter table, or nothing when the criterion does not apply: it must be
-// among the design's CalcOptions (slab, shear, bending), a shear layer must
-// have friction and cohesion (PHI > 0 and CN > 0) and the bending criterion
-// asphalt concrete on top. `layer` (from 0) matters for shear only. Writes no
-// report line. A quantity the checks refuse (a zero stress, no applications)
-// raises the check's own message, so no figure is ever infinite or undefined.
-std::optional<TCheckFigures> CheckFigures(const TDesign& design, const TCalculator& calc,
-                                          TCheckCriterion criterion, int layer = 0);
+// The figures of the results table: of the slab, of every layer with
+// friction and cohesion, and of the asphalt-concrete package on top (at the
+// row of its last asphalt layer), each present when its check is among the
+// design's CalcOptions and has something to examine. The frost and drainage
+// checks give none.
+struct TSheetFigures {
+    std::optional<TCheckFigures> Slab;
+    std::vector<std::optional<TCheckFigures>> Shear;  // one per layer row
+    std::optional<TCheckFigures> Bending;
+};
+
+// Runs the slab, shear and bending checks of the design's CalcOptions over
+// `thicknesses`, without a report, and takes their figures. A quantity the
+// checks refuse raises the check's own message, so no figure is ever
+// infinite or undefined.
+TSheetFigures SheetFigures(const TDesign& design, TCalculator& calc,
+                           const std::vector<double>& thicknesses);
 
 // The heading placeholders with their texts, in the order they are filled:
 // "<#DIST#>", "<#OBJNAME#>", "<#CAT#>", "<#ROADBED#>", "<#ZONE#>", "<#TYPE#>",
@@ -84,8 +81,9 @@ std::string ResultSheetTemplatePath();
 // Makes the results sheet of the construction variant `thicknesses` (cm, one
 // per layer row, slab first) from the template `templatePath` and saves it as
 // a .docx to `outputPath` (replacing the file atomically), then hands it to
-// the document viewer, if one is installed (SetDocumentViewer). Shows the
-// progress indicator "Создание ведомости Word" over N + 4 steps.
+// the document viewer, if one is installed (SetDocumentViewer). Works on its
+// own copy of the design; shows the progress indicator "Создание ведомости
+// Word" over N + 4 steps on context.Progress.
 //
 // Nothing is written when the filling fails: the document is discarded and
 // the error is raised again — a missing input or a quantity the method
@@ -94,8 +92,9 @@ std::string ResultSheetTemplatePath();
 // that cannot be read or a file that cannot be written (kadrix::EInOutError),
 // and kadrix::EAbort when the user stops the filling. The number of
 // thicknesses must equal the number of layer rows.
-void FillResultSheet(const TDesign& design, const std::vector<double>& thicknesses,
+void FillResultSheet(TDesign design, const std::vector<double>& thicknesses,
                      const std::string& outputPath,
-                     const std::string& templatePath = ResultSheetTemplatePath());
+                     const std::string& templatePath = ResultSheetTemplatePath(),
+                     const TRunContext& context = {});
 
 }  // namespace durovia

@@ -3,148 +3,31 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "Calculator.h"
 #include "DbTables.h"
-#include "Messages.h"
-#include "VariantCheck.h"
+#include "Progress.h"
 
 namespace durovia {
-
-using Clock = std::chrono::steady_clock;
-
-// ---------------------------------------------------------------------------
-// Progress
-
-namespace {
-
-// The refresh of the indicator is throttled so that it costs little against
-// the work it reports on.
-constexpr auto kRefreshInterval = std::chrono::milliseconds(25);
-
-struct TProgressState {
-    TProgressSink* Sink = nullptr;
-    std::string Title;
-    int Depth = 0;
-    int WaitDepth = 0;
-    bool Open = false;
-    std::int64_t Total = 0;
-    std::int64_t Position = 0;
-    Clock::time_point Start;
-    Clock::time_point LastRefresh;
-};
-
-TProgressState& Progress() {
-    static TProgressState state;
-    return state;
-}
-
-}  // namespace
-
-void SetProgressSink(TProgressSink* sink) { Progress().Sink = sink; }
-
-void SetProgressTitle(std::string title) { Progress().Title = std::move(title); }
-
-std::string ProgressTitle() {
-    const std::string& title = Progress().Title;
-    return title.empty() ? "Процесс" : title;
-}
-
-std::string ElapsedText(std::chrono::seconds elapsed) {
-    const long long total = elapsed.count();
-    const long long hours = total / 3600;
-    const long long minutes = total % 3600 / 60;
-    const long long seconds = total % 60;
-    if (hours > 0) {
-        return kadrix::Format("%d час. %d мин. %d сек.", hours, minutes, seconds);
-    }
-    if (minutes > 0) {
-        return kadrix::Format("%d мин. %d сек.", minutes, seconds);
-    }
-    return kadrix::Format("%d сек.", seconds);
-}
-
-void BeginProgress(std::int64_t total) {
-    TProgressState& p = Progress();
-    if (p.Depth++ > 0) {
-        return;
-    }
-    p.Total = total;
-    p.Position = 0;
-    p.Start = p.LastRefresh = Clock::now();
-    if (total >= 1 && p.Sink != nullptr) {
-        p.Sink->Open(ProgressTitle(), total);
-        p.Open = true;
-    }
-}
-
-void StepProgress(std::int64_t n) {
-    TProgressState& p = Progress();
-    if (p.Depth != 1) {
-        return;
-    }
-    p.Position = std::min(p.Position + n, p.Total);
-    const Clock::time_point now = Clock::now();
-    if (now - p.LastRefresh <= kRefreshInterval) {
-        return;
-    }
-    p.LastRefresh = now;
-    if (!p.Open) {
-        return;
-    }
-    if (p.Sink->StopRequested()) {
-        throw kadrix::EAbort();
-    }
-    const std::int64_t percent = p.Total > 0 ? p.Position * 100 / p.Total : 0;
-    p.Sink->Update(p.Position, p.Total, kadrix::Format("%d%%", percent),
-                   ElapsedText(std::chrono::duration_cast<std::chrono::seconds>(now - p.Start)));
-}
-
-void EndProgress() {
-    TProgressState& p = Progress();
-    if (p.Depth == 0 || --p.Depth > 0) {
-        return;
-    }
-    if (p.Open) {
-        p.Open = false;
-        p.Sink->Close();
-    }
-    p.Title.clear();
-}
-
-void BeginWait() {
-    TProgressState& p = Progress();
-    if (p.WaitDepth++ == 0 && p.Sink != nullptr) {
-        p.Sink->SetWaitCursor(true);
-    }
-}
-
-void EndWait() {
-    TProgressState& p = Progress();
-    if (p.WaitDepth > 0 && --p.WaitDepth == 0 && p.Sink != nullptr) {
-        p.Sink->SetWaitCursor(false);
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Ranges
 
-bool ValidateLayers(const TDesign& design) {
-    ClearMessages();
+bool ValidateLayers(const TDesign& design, TReport& report) {
     bool valid = true;
     for (int i = 0; i + 1 < design.LayerCount(); ++i) {
         const TLayer layer = design.ReadLayerRow(i);
         if (!(layer.Hmax >= layer.Hmin)) {
-            AddMessageFmt("Hmax < Hmin \"%s\"", layer.Name);
+            report.AddMessageFmt("Hmax < Hmin \"%s\"", layer.Name);
             valid = false;
         }
         if (layer.Hmax != layer.Hmin && !(layer.Step > 0)) {
-            AddMessageFmt("Неверно задан шаг перебора \"%s\"", layer.Name);
+            report.AddMessageFmt("Неверно задан шаг перебора \"%s\"", layer.Name);
             valid = false;
         }
     }
@@ -300,12 +183,29 @@ class TCombinations {
 // variants are numbered as one thread checking them in turn would number them.
 constexpr std::int64_t kBlock = 1 << 14;
 
-// Checks combinations [first, last) on `jobs` threads into `passed`. The
-// calling thread reports the progress and takes a stop request. Raises the
+// What the workers of a selection share: all of it is read only, but for the
+// warnings collector, which is guarded, and the indicator, which only the
+// calling thread touches.
+struct TCheckRun {
+    const TDesign& Design;
+    const TMatArray& Extra;
+    TWarnings& Warnings;
+    TProgress* Progress;  // nullptr: the steps are not counted
+    int Jobs;
+};
+
+// Checks combinations [first, last) on run.Jobs threads into `passed`. The
+// calling thread steps the indicator and takes a stop request. Raises the
 // error of the first failing combination in order.
-void CheckBlock(const TDesign& design, const TCombinations& combinations, std::int64_t first,
-                std::int64_t last, int jobs, std::vector<std::uint8_t>& passed,
-                bool stepProgress) {
+void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::int64_t first,
+                std::int64_t last, std::vector<std::uint8_t>& passed) {
+    const TDesign& design = run.Design;
+    const int jobs = run.Jobs;
+    const auto step = [&](std::int64_t n) {
+        if (run.Progress != nullptr) {
+            run.Progress->StepProgress(n);
+        }
+    };
     const std::int64_t size = last - first;
     passed.assign(std::size_t(size), 0);
     std::atomic<std::int64_t> next{0};
@@ -316,7 +216,7 @@ void CheckBlock(const TDesign& design, const TCombinations& combinations, std::i
     std::exception_ptr error;
 
     const auto work = [&] {
-        TCalculator calc(design);
+        TCalculator calc(design, run.Extra, &run.Warnings);
         std::vector<double> thicknesses(std::size_t(design.LayerCount()));
         // A chunk fills whole cache lines of `passed`, so two workers never
         // write into one line.
@@ -359,14 +259,12 @@ void CheckBlock(const TDesign& design, const TCombinations& combinations, std::i
 
     if (jobs <= 1) {
         // One thread: check in turn and step the indicator after each.
-        TCalculator calc(design);
+        TCalculator calc(design, run.Extra, &run.Warnings);
         std::vector<double> thicknesses(std::size_t(design.LayerCount()));
         for (std::int64_t j = 0; j < size; ++j) {
             combinations.Get(first + j, thicknesses);
             passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
-            if (stepProgress) {
-                StepProgress(1);
-            }
+            step(1);
         }
         return;
     }
@@ -383,9 +281,9 @@ void CheckBlock(const TDesign& design, const TCombinations& combinations, std::i
             // Wake at least as often as the indicator may be refreshed.
             finished.wait_for(lock, std::chrono::milliseconds(10));
             const std::int64_t now = done.load(std::memory_order_relaxed);
-            if (stepProgress && now > reported) {
+            if (now > reported) {
                 lock.unlock();
-                StepProgress(now - reported);
+                step(now - reported);
                 reported = now;
                 lock.lock();
             }
@@ -403,8 +301,8 @@ void CheckBlock(const TDesign& design, const TCombinations& combinations, std::i
     if (error) {
         std::rethrow_exception(error);
     }
-    if (stepProgress && size > reported) {
-        StepProgress(size - reported);
+    if (size > reported) {
+        step(size - reported);
     }
 }
 
@@ -417,10 +315,11 @@ int JobCount(int requested) {
 
 }  // namespace
 
-TSelectionResult SelectConstructions(const TDesign& design, const TSelectionSettings& settings) {
+TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& settings,
+                                     const TRunContext& context) {
     TSelectionResult result;
     kadrix::Check(design.LayerCount() > 0, "Не заданы слои дорожной одежды");
-    if (!ValidateLayers(design)) {
+    if (!ValidateLayers(design, result.Report)) {
         result.Outcome = TSelectionOutcome::InvalidRanges;
         return result;
     }
@@ -437,34 +336,34 @@ TSelectionResult SelectConstructions(const TDesign& design, const TSelectionSett
     const std::vector<double> prices = LayerPrices(design);
     const TCombinations combinations(LayerValues(ranges));
     auto variants = std::make_unique<TVariantList>(n);
+    // Every thread of the run warns into one collector, which hands each
+    // warning to the face once, here, when the selection ends.
+    TWarnings warnings(context.Warnings);
+    const TMatArray& extra = ExtraMaterials();
     {
-        // A warning of the method is shown once per selection, not once per
-        // combination.
-        const TWarningOnceScope warnOnce;
-        SetProgressTitle("Расчет...");
+        TProgress progress(context.Progress);
+        progress.SetProgressTitle("Расчет...");
         const bool window = result.Combinations > kProgressWindowThreshold;
-        std::optional<TProgressScope> progress;
+        std::optional<TProgressScope> counted;
         std::optional<TWaitScope> wait;
         if (window) {
-            progress.emplace(result.Combinations);
+            counted.emplace(progress, result.Combinations);
         } else {
-            wait.emplace();
+            wait.emplace(progress);
         }
-        const int jobs = JobCount(settings.Jobs);
+        const TCheckRun run{design, extra, warnings, window ? &progress : nullptr,
+                            JobCount(settings.Jobs)};
         std::vector<std::uint8_t> passed;
         std::vector<double> thicknesses(static_cast<std::size_t>(n));
         for (std::int64_t first = 0; first < combinations.Count(); first += kBlock) {
             const std::int64_t last = std::min(first + kBlock, combinations.Count());
-            CheckBlock(design, combinations, first, last, jobs, passed, window);
+            CheckBlock(run, combinations, first, last, passed);
             for (std::int64_t j = first; j < last; ++j) {
                 if (passed[std::size_t(j - first)] != 0) {
                     combinations.Get(j, thicknesses);
                     variants->StoreVariant(thicknesses, prices);
                 }
             }
-        }
-        if (!progress) {
-            SetProgressTitle("");
         }
     }
     if (variants->Count() > 0) {
@@ -473,7 +372,9 @@ TSelectionResult SelectConstructions(const TDesign& design, const TSelectionSett
         return result;
     }
     result.Outcome = TSelectionOutcome::NoneFound;
-    RunVariantReport(design);
+    TCalculator calc(design, extra, &warnings);
+    calc.VariantCheck(calc.MaxThicknessVector(), true);
+    result.Report = std::move(calc.Report());
     return result;
 }
 

@@ -1,9 +1,8 @@
 // The construction selection: every combination of the layer thicknesses is
 // checked, and the passing ones are kept in the order of their cost; with the
-// shared progress indicator and its stop.
+// progress indicator and its stop.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,70 +10,10 @@
 
 #include "CadGlb.h"
 #include "Design.h"
+#include "Messages.h"
+#include "RunContext.h"
 
 namespace durovia {
-
-// ---------------------------------------------------------------------------
-// Progress
-
-// TProgressSink shows the progress of a long command: a window with a bar and
-// a "Стоп" button in the program, a line on the terminal in the command-line
-// tool. The core decides when to show, refresh and close it; every call comes
-// from the thread that runs the command.
-class TProgressSink {
-  public:
-    virtual ~TProgressSink() = default;
-    virtual void Open(const std::string& title, std::int64_t total) = 0;
-    // `percent` is "%d%%", `elapsed` the elapsed time as the window shows it.
-    virtual void Update(std::int64_t position, std::int64_t total, const std::string& percent,
-                        const std::string& elapsed) = 0;
-    // Whether the user asked to stop (or the program is closing). Called at
-    // each refresh, after the pending events have been handled.
-    virtual bool StopRequested() = 0;
-    virtual void Close() = 0;
-    virtual void SetWaitCursor(bool on) { (void)on; }
-};
-
-// Installs the sink of the program (nullptr: no progress is shown; the
-// counting and the stop still work). The sink must outlive its use.
-void SetProgressSink(TProgressSink* sink);
-
-// The caption of the next progress window; "Процесс" when none is set.
-void SetProgressTitle(std::string title);
-std::string ProgressTitle();
-
-// Calls nest: only the outermost BeginProgress opens the indicator (when the
-// total is at least 1) and only the outermost EndProgress closes it and clears
-// the title. Steps count at the outermost level only. A refresh happens at
-// most every 25 ms; at a refresh a stop request ends the running command
-// silently (kadrix::EAbort).
-void BeginProgress(std::int64_t total);
-void StepProgress(std::int64_t n = 1);
-void EndProgress();
-void BeginWait();
-void EndWait();
-
-// The elapsed time as the progress window shows it: "%d час. %d мин. %d
-// сек.", "%d мин. %d сек." or "%d сек.".
-std::string ElapsedText(std::chrono::seconds elapsed);
-
-// Begins on construction and ends on destruction, also when the command
-// stops with an error.
-class TProgressScope {
-  public:
-    explicit TProgressScope(std::int64_t total) { BeginProgress(total); }
-    ~TProgressScope() { EndProgress(); }
-    TProgressScope(const TProgressScope&) = delete;
-    TProgressScope& operator=(const TProgressScope&) = delete;
-};
-
-class TWaitScope {
-  public:
-    TWaitScope() { BeginWait(); }
-    ~TWaitScope() { EndWait(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
 
 // ---------------------------------------------------------------------------
 // The selection
@@ -97,10 +36,10 @@ struct TLayerRanges {
     std::vector<double> Step;
 };
 
-// Checks the ranges of every layer but the last: clears the message list and
-// adds "Hmax < Hmin "%s"" and "Неверно задан шаг перебора "%s"" lines.
-// Returns true when none was added.
-bool ValidateLayers(const TDesign& design);
+// Checks the ranges of every layer but the last, adding "Hmax < Hmin "%s""
+// and "Неверно задан шаг перебора "%s"" lines to `report`. Returns true when
+// none was added.
+bool ValidateLayers(const TDesign& design, TReport& report);
 
 // Fills `ranges` from the layer rows, raises the slab to the recommended
 // minimum when the design asks for it, and returns the number of combinations
@@ -136,9 +75,9 @@ class TVariantList {
 };
 
 enum class TSelectionOutcome {
-    InvalidRanges,  // the message list holds the range problems
+    InvalidRanges,  // Report holds the range problems
     TooMany,        // Message holds the refusal
-    NoneFound,      // the message list holds the report at the maximum thicknesses
+    NoneFound,      // Report holds the report at the maximum thicknesses
     Found,
 };
 
@@ -146,6 +85,9 @@ struct TSelectionResult {
     TSelectionOutcome Outcome = TSelectionOutcome::Found;
     std::int64_t Combinations = 0;  // the count the limit was checked against
     std::string Message;
+    // Shown under kRangeMessagesCaption or kMaxThicknessCaption; empty when
+    // variants were found.
+    TReport Report;
     std::unique_ptr<TVariantList> Variants;
 };
 
@@ -160,11 +102,17 @@ struct TSelectionSettings {
 // counts and refuses too many combinations, checks every combination (on
 // several threads, with the result and its order exactly those of one thread
 // checking them in turn) and keeps the passing ones. When none passes, the
-// message list is refilled with the report at the maximum thicknesses. The
-// first error in the order of the combinations stops the selection and is
-// raised; so is kadrix::EAbort when the user stops it.
-TSelectionResult SelectConstructions(const TDesign& design,
-                                     const TSelectionSettings& settings = {});
+// result holds the report at the maximum thicknesses. The first error in the
+// order of the combinations stops the selection and is raised; so is
+// kadrix::EAbort when the user stops it.
+//
+// The selection works on its own copy of the design and reads the catalogue,
+// which must not change while it runs. Its progress shows on
+// context.Progress, asked from the calling thread only; the warnings of all
+// its threads reach context.Warnings on the calling thread when it ends, each
+// once.
+TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& settings = {},
+                                     const TRunContext& context = {});
 
 // The refusal for too many combinations.
 std::string TooManyVariantsMessage(std::int64_t count);

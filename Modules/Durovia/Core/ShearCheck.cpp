@@ -15,7 +15,6 @@
 #include "Calculator.h"
 #include "DataDefs.h"
 #include "DbTables.h"
-#include "Messages.h"
 
 namespace durovia {
 
@@ -126,6 +125,15 @@ double SubgradeInterlayerFactor(std::int32_t code) {
 // ---------------------------------------------------------------------------
 // The check itself.
 
+// The refusals of a layer without active shear stress or without a strength
+// coefficient (%s: its name).
+constexpr const char* kZeroShearStress =
+    "Невозможно вычислить коэффициент прочности слоя \"%s\": действующее активное "
+    "напряжение сдвига равно нулю";
+
+constexpr const char* kShearFactorUndefined =
+    "Невозможно вычислить коэффициент прочности слоя \"%s\"";
+
 // Limit shear stresses in kgf/cm² turn into MPa by this factor.
 constexpr long double kKgfPerSqCmInMPa = 0.1L;
 // Unit weight in kg/m³ into kg/cm³.
@@ -153,46 +161,57 @@ bool IsExamined(const TMatRec& rec, TShearVariant variant) {
 
 // Both checks: every examined layer from the subgrade up is evaluated (and
 // reported) even after one has failed; the verdict is the conjunction.
-bool RunShearCheck(TCalculator& calc, const TDesign& design, const std::vector<double>& thicknesses,
-                   TShearVariant variant, bool report) {
+TCheckResult RunShearCheck(TCalculator& calc, const TDesign& design,
+                           const std::vector<double>& thicknesses, TShearVariant variant,
+                           bool report) {
     calc.BuildLayerParameters(thicknesses);
+    TReport& out = calc.Report();
     const long double p = calc.DesignPressure(report);
     const long double kreq = RequiredStrengthFactor(design.GetReliability());
     const TMatArray& layers = calc.LayerParameters();
-    bool passed = true;
+    TCheckResult result;
     for (std::int32_t i = layers.RowCount() - 1; i >= 0; --i) {
         if (!IsExamined(layers.Rec(i), variant)) {
             continue;
         }
+        const std::string& name = design.LayerRow(i).Name;
         if (report) {
-            AddMessageFmt("Расчет для слоя \"%s\"", design.LayerRow(i).Name);
+            out.AddMessageFmt("Расчет для слоя \"%s\"", name);
         }
-        const long double t = p * calc.UnitShearStress(i, variant, report);
+        TCheckFigures f;
+        f.Layer = i;
+        f.Kreq = kreq;
+        f.F = p * calc.UnitShearStress(i, variant, report);
         if (report) {
-            AddMessageFmt("Действующее активное напряжение сдвига - %0.5f МПа", t);
+            out.AddMessageFmt("Действующее активное напряжение сдвига - %0.5f МПа", f.F);
         }
         // No stress (a zero wheel pressure) leaves the strength coefficient
         // without a value.
-        if (t == 0) {
-            throw kadrix::ECadError(kadrix::Format(kZeroShearStress, design.LayerRow(i).Name));
+        if (f.F == 0) {
+            throw kadrix::ECadError(kadrix::Format(kZeroShearStress, name));
         }
-        const long double tlim = calc.ShearLimit(i, variant, report);
-        const long double k = tlim / t;
-        if (report) {
-            AddMessageFmt("Требуемый коэффициент прочности - %0.3f", kreq);
-            AddMessageFmt("Коэффициент прочности - %0.3f", k);
-        }
-        if (k < kreq) {
-            passed = false;
+        f.R = calc.ShearLimit(i, variant, report);
+        f.K = f.R / f.F;
+        // Past the guard above the coefficient can only overflow; a report
+        // shows no infinite figure.
+        if (!std::isfinite(f.K)) {
+            throw kadrix::ECadError(kadrix::Format(kShearFactorUndefined, name));
         }
         if (report) {
-            AddMessage("");
+            out.AddMessageFmt("Требуемый коэффициент прочности - %0.3f", f.Kreq);
+            out.AddMessageFmt("Коэффициент прочности - %0.3f", f.K);
+        }
+        f.Passed = f.K >= f.Kreq;
+        result.Passed = result.Passed && f.Passed;
+        result.Figures.push_back(f);
+        if (report) {
+            out.AddMessage("");
         }
     }
     if (report) {
-        AddMessage(passed ? "Прочность обеспечена" : "Прочность не обеспечена");
+        out.AddMessage(result.Passed ? "Прочность обеспечена" : "Прочность не обеспечена");
     }
-    return passed;
+    return result;
 }
 
 }  // namespace
@@ -213,11 +232,12 @@ long double NomogramShearStress(long double r, long double hd, long double phi) 
            std::exp(-(kShallowFit.Cr * r + kShallowFit.Chd * hd + kShallowFit.Cphi * phi));
 }
 
-bool TCalculator::ShearCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::ShearCheck(const std::vector<double>& thicknesses, bool report) {
     return RunShearCheck(*this, design_, thicknesses, TShearVariant::Moving, report);
 }
 
-bool TCalculator::StaticShearCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::StaticShearCheck(const std::vector<double>& thicknesses,
+                                           bool report) {
     return RunShearCheck(*this, design_, thicknesses, TShearVariant::Static, report);
 }
 
@@ -251,15 +271,15 @@ long double TCalculator::UnitShearStress(int i, TShearVariant variant, bool repo
     }
     const long double unit = NomogramShearStress(eup / elow, h / d, phi);
     if (report) {
-        AddMessageFmt("Толщина слоев - %0.1f см", h);
+        report_.AddMessageFmt("Толщина слоев - %0.1f см", h);
         if (moving) {
-            AddMessageFmt("Средний модуль упругости верхних слоев - %0.2f МПа", eup);
-            AddMessageFmt("Общий модуль упругости нижних слоев - %0.2f МПа", elow);
-            AddMessageFmt("Угол внутреннего трения, градусы - %0.2f", phi);
+            report_.AddMessageFmt("Средний модуль упругости верхних слоев - %0.2f МПа", eup);
+            report_.AddMessageFmt("Общий модуль упругости нижних слоев - %0.2f МПа", elow);
+            report_.AddMessageFmt("Угол внутреннего трения, градусы - %0.2f", phi);
         } else {
-            AddMessageFmt("Средний модуль упругости верхних слоев - %0.3f МПа", eup);
-            AddMessageFmt("Общий модуль упругости нижних слоев - %0.3f МПа", elow);
-            AddMessageFmt("Угол внутреннего трения, градусы - %0.3f", phi);
+            report_.AddMessageFmt("Средний модуль упругости верхних слоев - %0.3f МПа", eup);
+            report_.AddMessageFmt("Общий модуль упругости нижних слоев - %0.3f МПа", elow);
+            report_.AddMessageFmt("Угол внутреннего трения, градусы - %0.3f", phi);
         }
     }
     return unit;
@@ -280,8 +300,8 @@ long double TCalculator::ShearLimit(int i, TShearVariant variant, bool report) c
         kd * (coh + kKgfPerSqCmInMPa * gamma * z *
                         std::tan(phiSt * std::numbers::pi_v<long double> / 180));
     if (report) {
-        AddMessageFmt("Средняя плотность - %0.2f кг/куб.м", meanWeight);
-        AddMessageFmt("Предельное активное напряжение сдвига - %0.5f МПа", tlim);
+        report_.AddMessageFmt("Средняя плотность - %0.2f кг/куб.м", meanWeight);
+        report_.AddMessageFmt("Предельное активное напряжение сдвига - %0.5f МПа", tlim);
     }
     return tlim;
 }
@@ -309,7 +329,7 @@ long double TCalculator::ShearConditionFactor(int i, bool report) const {
         kd = SubgradeInterlayerFactor(rec.Code);
     }
     if (report) {
-        AddMessageFmt("Kd = %0.1f", kd);
+        report_.AddMessageFmt("Kd = %0.1f", kd);
     }
     return kd;
 }

@@ -17,10 +17,4 @@ namespace durovia {
 // it is.
 long double NomogramShearStress(long double r, long double hd, long double phi);
 
-// The refusal of a layer without active shear stress (%s: its name), shared
-// with the results sheet.
-inline constexpr const char* kZeroShearStress =
-    "Невозможно вычислить коэффициент прочности слоя \"%s\": действующее активное "
-    "напряжение сдвига равно нулю";
-
 }  // namespace durovia

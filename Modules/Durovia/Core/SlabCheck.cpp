@@ -9,7 +9,6 @@
 #include "Calcs.h"
 #include "Calculator.h"
 #include "DbTables.h"
-#include "Messages.h"
 
 namespace durovia {
 
@@ -39,14 +38,6 @@ constexpr long double kFatigueExponent = -0.063L;
 // Factor of the design strength on the product above.
 constexpr long double kStrengthReduction = 0.95L;
 
-// Raises `message` when the condition fails. Unlike kadrix::Check it makes no
-// string on success: the selection calls the check for every combination.
-void Require(bool condition, const char* message) {
-    if (!condition) {
-        throw kadrix::ECadError(message);
-    }
-}
-
 }  // namespace
 
 long double ConcreteDesignStrength(int code, int zone, long double snp) {
@@ -54,7 +45,7 @@ long double ConcreteDesignStrength(int code, int zone, long double snp) {
     const long double kz = ZoneGroup(zone) <= 2 ? kNorthernStrengthFactor : kSouthernStrengthFactor;
     // The fatigue coefficient is a negative power of ΣNp: it needs at least
     // some traffic.
-    Require(snp > 0, kApplicationsNotPositive);
+    kadrix::Check(snp > 0, kApplicationsNotPositive);
     const long double ky = kFatigueFactor * std::pow(snp, kFatigueExponent);
     return kz * btb * ky * kStrengthReduction;
 }
@@ -63,61 +54,63 @@ long double TCalculator::SlabBendingStress(bool report) const {
     const long double eb = BaseModulus(report);
     // Every quantity below is a root, a divisor or the argument of the
     // logarithm in m: a zero or negative one has no slab behind it.
-    Require(eb > 0, "Модуль упругости на поверхности основания плиты должен быть больше нуля");
+    kadrix::Check(eb > 0, "Модуль упругости на поверхности основания плиты должен быть больше нуля");
     const TMatRec slab = layers_.Rec(0);
     const long double h = slab.H;
     const long double e = slab.E1;
-    Require(h > 0, "Толщина плиты должна быть больше нуля");
-    Require(e > 0, "Модуль упругости бетона плиты должен быть больше нуля");
+    kadrix::Check(h > 0, "Толщина плиты должна быть больше нуля");
+    kadrix::Check(e > 0, "Модуль упругости бетона плиты должен быть больше нуля");
     const long double l =
         h * std::pow(kSlabModulusFactor * e / (6 * kBaseModulusFactor * eb), 1.0L / 3);
     const long double kt = TemperatureCoefficient(design_.GetIntParam(param::Zone), slab.H);
     const long double q = DesignWheelLoad();
-    Require(q > 0, "Статическая нагрузка на колесо должна быть больше нуля");
+    kadrix::Check(q > 0, "Статическая нагрузка на колесо должна быть больше нуля");
     const long double qd = kDynamicFactor * q;
     const long double p = DesignPressure(false);
-    Require(p > 0, "Давление от колеса на покрытие должно быть больше нуля");
+    kadrix::Check(p > 0, "Давление от колеса на покрытие должно быть больше нуля");
     const long double r = std::sqrt(qd / (0.1L * std::numbers::pi_v<long double> * p));
     const long double m = kMomentConstant - kMomentSlope * std::log10(r / l);
     // Past r ≈ 1.9 · l the formula of the moment turns negative: the slab is
     // too thin or too stiff for its base to be computed by it.
-    Require(m > 0,
+    kadrix::Check(m > 0,
             "Коэффициент изгибающего момента должен быть больше нуля: упругая характеристика "
             "плиты слишком мала по сравнению с радиусом следа колеса");
     const long double dowels = design_.Flag(TFlag::Ksht) ? kDowelFactor : kNoDowelFactor;
     const long double sigma = dowels * (qd * kStressFactor) * m / (h * h * kt);
-    Require(std::isfinite(sigma), "Невозможно вычислить напряжение растяжения при изгибе плиты");
+    kadrix::Check(std::isfinite(sigma), "Невозможно вычислить напряжение растяжения при изгибе плиты");
     if (report) {
-        AddMessageFmt("Упругая характеристика плиты - %0.3f см", l);
-        AddMessageFmt("Температурный коээфициент Кt - %0.3f", kt);
-        AddMessageFmt("Напряжение растяжения при изгибе - %0.3f Мпа", sigma);
+        report_.AddMessageFmt("Упругая характеристика плиты - %0.3f см", l);
+        report_.AddMessageFmt("Температурный коээфициент Кt - %0.3f", kt);
+        report_.AddMessageFmt("Напряжение растяжения при изгибе - %0.3f Мпа", sigma);
     }
     return sigma;
 }
 
-bool TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool report) {
     BuildLayerParameters(thicknesses);
-    const long double sigma = SlabBendingStress(report);
+    TCheckFigures f;
+    f.Layer = 0;
+    f.F = SlabBendingStress(report);
     const long double snp = TotalApplications(false);
-    const long double rtb =
-        ConcreteDesignStrength(layers_.Rec(0).Code, design_.GetIntParam(param::Zone), snp);
+    f.R = ConcreteDesignStrength(layers_.Rec(0).Code, design_.GetIntParam(param::Zone), snp);
     if (report) {
-        AddMessageFmt("Расчетная прочность бетона на растяжение при изгибе - %0.3f Мпа", rtb);
+        report_.AddMessageFmt("Расчетная прочность бетона на растяжение при изгибе - %0.3f Мпа",
+                              f.R);
     }
-    const long double k = rtb / sigma;
-    Require(std::isfinite(k), kSlabFactorUndefined);
+    f.K = f.R / f.F;
+    kadrix::Check(std::isfinite(f.K), kSlabFactorUndefined);
     if (report) {
-        AddMessageFmt("Коэффициент прочности - %0.3f", k);
+        report_.AddMessageFmt("Коэффициент прочности - %0.3f", f.K);
     }
-    const long double required = RequiredStrengthFactor(design_.GetReliability());
+    f.Kreq = RequiredStrengthFactor(design_.GetReliability());
     if (report) {
-        AddMessageFmt("Требуемый коэффициент прочности - %0.3f", required);
+        report_.AddMessageFmt("Требуемый коэффициент прочности - %0.3f", f.Kreq);
     }
-    const bool passed = k >= required;
+    f.Passed = f.K >= f.Kreq;
     if (report) {
-        AddMessage(passed ? "Прочность обеспечена" : "Прочность не обеспечена");
+        report_.AddMessage(f.Passed ? "Прочность обеспечена" : "Прочность не обеспечена");
     }
-    return passed;
+    return {f.Passed, {f}, std::nullopt};
 }
 
 }  // namespace durovia

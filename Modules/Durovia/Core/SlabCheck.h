@@ -13,8 +13,7 @@ namespace durovia {
 // table raises its no-data error; `snp` of 0 or below raises ECadError.
 long double ConcreteDesignStrength(int code, int zone, long double snp);
 
-// The refusal of a strength coefficient without a value, shared with the
-// results sheet.
+// The refusal of a strength coefficient without a value.
 inline constexpr const char* kSlabFactorUndefined =
     "Невозможно вычислить коэффициент прочности плиты";
 

@@ -6,7 +6,6 @@
 #include "Calculator.h"
 #include "DbTables.h"
 #include "Materials.h"
-#include "Messages.h"
 
 namespace durovia {
 
@@ -18,7 +17,7 @@ const std::array<const char*, 3> kRoadbedTypeNames = {"капитальный", 
 // The drainage schemes in the order they run, with their flags and headings.
 struct TDrainageScheme {
     TFlag Flag;
-    bool (TCalculator::*Check)(const std::vector<double>&, bool);
+    TCheckResult (TCalculator::*Check)(const std::vector<double>&, bool);
     const char* Heading;
 };
 const std::array<TDrainageScheme, 4> kDrainageSchemes = {{
@@ -35,7 +34,7 @@ const std::array<TDrainageScheme, 4> kDrainageSchemes = {{
 // option bit.
 struct TCheck {
     int Option;
-    bool (TCalculator::*Check)(const std::vector<double>&, bool);
+    TCheckResult (TCalculator::*Check)(const std::vector<double>&, bool);
     const char* Heading;
 };
 const std::array<TCheck, 4> kChecks = {{
@@ -45,10 +44,10 @@ const std::array<TCheck, 4> kChecks = {{
     {calc_option::Static, &TCalculator::StaticShearCheck, "Расчет на статическую нагрузку"},
 }};
 
-void AddHeading(const char* heading) {
-    AddMessage("");
-    AddMessage(heading);
-    AddMessage("");
+void AddHeading(TReport& report, const char* heading) {
+    report.AddMessage("");
+    report.AddMessage(heading);
+    report.AddMessage("");
 }
 
 }  // namespace
@@ -74,31 +73,31 @@ std::vector<double> TCalculator::MaxThicknessVector() const {
 
 void TCalculator::ConstructionReport(const std::vector<double>& thicknesses) {
     BuildLayerParameters(thicknesses);
-    AddMessage("Расчетные нагрузки");
-    AddMessage("");
+    report_.AddMessage("Расчетные нагрузки");
+    report_.AddMessage("");
     DesignStampDiameter(true);
     ReducedIntensity(true);
     TotalApplications(true);
-    AddMessage("");
-    AddMessage("Конструкция дорожной одежды");
-    AddMessage("");
+    report_.AddMessage("");
+    report_.AddMessage("Конструкция дорожной одежды");
+    report_.AddMessage("");
     const std::int32_t rows = layers_.RowCount();
     if (!design_.Flag(TFlag::CheckMinimumHeight) && rows >= 2) {
         const int roadbedType = design_.GetIntParam(param::RoadbedType);
         const int category = design_.GetIntParam(param::Category);
         const double minimum = MinSlabThickness(category, roadbedType, layers_.Rec(1).Code);
         if (minimum > layers_.Rec(0).H) {
-            AddMessage("Внимание толщина плиты меньше рекомендуемой в методических указаниях!");
+            report_.AddMessage("Внимание толщина плиты меньше рекомендуемой в методических указаниях!");
         }
     }
     for (std::int32_t i = 0; i < rows; ++i) {
-        AddMessageFmt("%d: h=%f см - \"%s\"", i + 1, layers_.Rec(i).H, design_.LayerRow(i).Name);
+        report_.AddMessageFmt("%d: h=%f см - \"%s\"", i + 1, layers_.Rec(i).H, design_.LayerRow(i).Name);
     }
-    AddMessage("");
-    AddMessage("Расчетные характеристики материалов слоев");
-    AddMessage("");
+    report_.AddMessage("");
+    report_.AddMessage("Расчетные характеристики материалов слоев");
+    report_.AddMessage("");
     for (std::int32_t i = 0; i < rows; ++i) {
-        AddMessageFmt("Слой %d: %s", i + 1, MaterialPropertiesText(layers_.Rec(i)));
+        report_.AddMessageFmt("Слой %d: %s", i + 1, MaterialPropertiesText(layers_.Rec(i)));
     }
 }
 
@@ -109,10 +108,10 @@ bool TCalculator::VariantCheck(const std::vector<double>& thicknesses, bool repo
     }
     const int options = design_.CalcOptions();
     bool passed = true;
-    const auto run = [&](bool (TCalculator::*check)(const std::vector<double>&, bool),
+    const auto run = [&](TCheckResult (TCalculator::*check)(const std::vector<double>&, bool),
                          const char* heading) {
         if (report) {
-            AddHeading(heading);
+            AddHeading(report_, heading);
         }
         if (!(this->*check)(thicknesses, report)) {
             passed = false;
@@ -138,39 +137,39 @@ bool TCalculator::VariantCheck(const std::vector<double>& thicknesses, bool repo
 
 void TCalculator::WriteReportHeader() const {
     const bool given = design_.Flag(TFlag::EnterSNp);
-    AddMessage("            Результаты расчета ");
-    AddMessage("    Район проектирования: " + design_.GetTextParam(param::District));
-    AddMessage("    Название объекта: " + design_.GetTextParam(param::ObjName));
-    AddMessage("");
-    AddMessageFmt("Категория дороги - %d.", design_.GetIntParam(param::Category) + 1);
+    report_.AddMessage("            Результаты расчета ");
+    report_.AddMessage("    Район проектирования: " + design_.GetTextParam(param::District));
+    report_.AddMessage("    Название объекта: " + design_.GetTextParam(param::ObjName));
+    report_.AddMessage("");
+    report_.AddMessageFmt("Категория дороги - %d.", design_.GetIntParam(param::Category) + 1);
     const int zone = design_.GetIntParam(param::Zone);
-    AddMessage("Дорожно-климатическая зона - " + ParamInfo(param::Zone).Items.at(std::size_t(zone)));
-    AddMessageFmt("Схема увлажнения рабочего слоя - %d", design_.GetIntParam(param::TerraType) + 1);
-    AddMessageFmt("Расстояние от уровня грунтовых вод до низа дорожной одежды  - %0.2f  м",
+    report_.AddMessage("Дорожно-климатическая зона - " + ParamInfo(param::Zone).Items.at(std::size_t(zone)));
+    report_.AddMessageFmt("Схема увлажнения рабочего слоя - %d", design_.GetIntParam(param::TerraType) + 1);
+    report_.AddMessageFmt("Расстояние от уровня грунтовых вод до низа дорожной одежды  - %0.2f  м",
                   design_.GetFloatParam(param::Zugv));
     const int roadbedType = design_.GetIntParam(param::RoadbedType);
-    AddMessage(std::string("Тип дорожной одежды - ") +
+    report_.AddMessage(std::string("Тип дорожной одежды - ") +
                kRoadbedTypeNames.at(std::size_t(roadbedType)));
     if (!given) {
-        AddMessageFmt("Срок службы дорожной одежды - %d лет", design_.GetIntParam(param::Tsl));
+        report_.AddMessageFmt("Срок службы дорожной одежды - %d лет", design_.GetIntParam(param::Tsl));
     }
-    AddMessage("Тип нагрузки: " +
+    report_.AddMessage("Тип нагрузки: " +
                LoadGroupReportName(design_.GetIntParam(param::LoadingGroup),
                                    design_.GetIntParam(param::LoadingGroupSelector)));
-    AddMessageFmt("        давление на покрытие, P - %0.2f МПа", DesignPressure(false));
-    AddMessageFmt("        расчетный диаметр следа колеса, D - %0.2f см",
+    report_.AddMessageFmt("        давление на покрытие, P - %0.2f МПа", DesignPressure(false));
+    report_.AddMessageFmt("        расчетный диаметр следа колеса, D - %0.2f см",
                   DesignStampDiameter(false));
     if (!given) {
-        AddMessageFmt("Ежегодный прирост интенсивности автотранспорта - %0.2f",
+        report_.AddMessageFmt("Ежегодный прирост интенсивности автотранспорта - %0.2f",
                       design_.GetFloatParam(param::Q));
     }
     const long double reliability = design_.GetReliability();
-    AddMessageFmt("Требуемый уровень надежности - %0.2f", reliability);
-    AddMessageFmt("Коэффициент прочности - %0.2f", RequiredStrengthFactor(reliability));
-    AddMessageFmt("Глубина промерзания грунта в районе проектирования - %0.2f м",
+    report_.AddMessageFmt("Требуемый уровень надежности - %0.2f", reliability);
+    report_.AddMessageFmt("Коэффициент прочности - %0.2f", RequiredStrengthFactor(reliability));
+    report_.AddMessageFmt("Глубина промерзания грунта в районе проектирования - %0.2f м",
                   design_.GetFloatParam(param::Zpr));
     if (!given) {
-        AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
+        report_.AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
                       design_.GetIntParam(param::T), ReducedIntensity(false));
     }
 }
@@ -192,38 +191,52 @@ const char* CheckCommandCaption(TCheckCommand command) {
     return "Расчет дренажа";
 }
 
-bool RunCheckCommand(const TDesign& design, TCheckCommand command) {
-    ClearMessages();
-    TCalculator calc(design);
+TCheckReport RunCheckCommand(TDesign design, TCheckCommand command, const TRunContext& context) {
+    TWarnings warnings(context.Warnings);
+    TCalculator calc(design, ExtraMaterials(), &warnings);
     const std::vector<double> thicknesses = calc.MaxThicknessVector();
     calc.ConstructionReport(thicknesses);
+    bool passed = true;
     switch (command) {
         case TCheckCommand::Deflect:
-            return calc.SlabCheck(thicknesses, true);
+            passed = calc.SlabCheck(thicknesses, true).Passed;
+            break;
         case TCheckCommand::Shear:
-            return calc.ShearCheck(thicknesses, true);
+            passed = calc.ShearCheck(thicknesses, true).Passed;
+            break;
         case TCheckCommand::Bending:
-            return calc.BendingCheck(thicknesses, true);
+            passed = calc.BendingCheck(thicknesses, true).Passed;
+            break;
         case TCheckCommand::Static:
-            return calc.StaticShearCheck(thicknesses, true);
+            passed = calc.StaticShearCheck(thicknesses, true).Passed;
+            break;
         case TCheckCommand::Frost:
-            return calc.FrostCheck(thicknesses, true);
+            passed = calc.FrostCheck(thicknesses, true).Passed;
+            break;
         case TCheckCommand::Drainage:
+            for (const TDrainageScheme& scheme : kDrainageSchemes) {
+                if (design.Flag(scheme.Flag) && !(calc.*scheme.Check)(thicknesses, true)) {
+                    passed = false;
+                }
+            }
             break;
     }
-    bool passed = true;
-    for (const TDrainageScheme& scheme : kDrainageSchemes) {
-        if (design.Flag(scheme.Flag) && !(calc.*scheme.Check)(thicknesses, true)) {
-            passed = false;
-        }
-    }
-    return passed;
+    return {passed, std::move(calc.Report())};
 }
 
-bool RunVariantReport(const TDesign& design) {
-    ClearMessages();
-    TCalculator calc(design);
-    return calc.VariantCheck(calc.MaxThicknessVector(), true);
+TCheckReport RunVariantReport(TDesign design, const TRunContext& context) {
+    TWarnings warnings(context.Warnings);
+    TCalculator calc(design, ExtraMaterials(), &warnings);
+    const bool passed = calc.VariantCheck(calc.MaxThicknessVector(), true);
+    return {passed, std::move(calc.Report())};
+}
+
+TCheckReport RunVariantCheck(TDesign design, const std::vector<double>& thicknesses,
+                             const TRunContext& context) {
+    TWarnings warnings(context.Warnings);
+    TCalculator calc(design, ExtraMaterials(), &warnings);
+    const bool passed = calc.VariantCheck(thicknesses, true);
+    return {passed, std::move(calc.Report())};
 }
 
 }  // namespace durovia

@@ -2,9 +2,11 @@
 // and the single-check commands of the "Расчет" menu.
 #pragma once
 
-#include <string>
+#include <vector>
 
 #include "Design.h"
+#include "Messages.h"
+#include "RunContext.h"
 
 namespace durovia {
 
@@ -27,15 +29,31 @@ enum class TCheckCommand { Deflect, Shear, Bending, Static, Frost, Drainage };
 // The caption of the report window of a command.
 const char* CheckCommandCaption(TCheckCommand command);
 
-// Runs a single-check command over the maximum thicknesses: empties the
-// message list, writes the construction report and the check's report, and
-// returns whether the construction passes. The caller shows the list under
-// CheckCommandCaption. An error leaves the lines written so far.
-bool RunCheckCommand(const TDesign& design, TCheckCommand command);
+// What a report command gives back: its report and whether the construction
+// passes.
+struct TCheckReport {
+    bool Passed = true;
+    TReport Report;
+};
+
+// Each command below runs on its own copy of the design, so the window may
+// go on editing its own while one runs elsewhere. Its warnings reach
+// context.Warnings when it ends, also when it fails; an error is raised and
+// gives no report.
+
+// A single-check command over the maximum thicknesses: the construction
+// report, then the check's report. The caller shows the report under
+// CheckCommandCaption.
+TCheckReport RunCheckCommand(TDesign design, TCheckCommand command,
+                             const TRunContext& context = {});
 
 // The whole report of VariantCheck over the maximum thicknesses with the
-// design's CalcOptions (the report of a design with no passing construction):
-// empties the message list first. Returns whether the construction passes.
-bool RunVariantReport(const TDesign& design);
+// design's CalcOptions.
+TCheckReport RunVariantReport(TDesign design, const TRunContext& context = {});
+
+// The whole report of VariantCheck over `thicknesses` (one per layer row, slab
+// first): the report of a listed variant.
+TCheckReport RunVariantCheck(TDesign design, const std::vector<double>& thicknesses,
+                             const TRunContext& context = {});
 
 }  // namespace durovia

@@ -1,46 +1,19 @@
-// The word processor of the results sheet: a small engine over an Office Open
-// XML document (a .dotx template opened as a new document and saved as a
-// .docx) and the operations the results sheet is filled with, in the manner of
-// a word processor driven from outside: a selection that finds and replaces
-// text, and tables addressed by number, row and column.
+// The word processor of the results sheet: the operations the results sheet
+// is filled with, in the manner of a word processor driven from outside: a
+// selection that finds and replaces text, and tables addressed by number, row
+// and column. They work on an Office Open XML document (a .dotx template
+// opened as a new document and saved as a .docx) held by the document engine
+// of WordDocument.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+// The packages belong to the word processor's interface: a template is made,
+// and a saved document read, as a package.
+#include "WordPackage.h"
 
 namespace durovia {
-
-// ---------------------------------------------------------------------------
-// Packages
-
-// The content type of the main part of a template and of a document.
-inline constexpr const char* kTemplateContentType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
-inline constexpr const char* kDocumentContentType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-
-// One part of an Office Open XML package: its name inside the zip archive
-// ("word/document.xml") and its bytes.
-struct TPackagePart {
-    std::string Name;
-    std::string Data;
-
-    bool operator==(const TPackagePart&) const = default;
-};
-using TPackageParts = std::vector<TPackagePart>;
-
-// The parts of a zip archive in the order the archive lists them, folders left
-// out. `bytes` must hold the whole archive. Raises kadrix::EInOutError
-// "Файл "%s" не является документом Word" with `fileName` when the bytes are
-// not a readable zip archive.
-TPackageParts ReadPackage(std::string_view bytes, const std::string& fileName);
-
-// A zip archive of the parts in the given order, deflated, every entry dated
-// 1980-01-01 as office programs date theirs, so the same parts always give
-// the same bytes. Raises kadrix::EInOutError when the archive cannot be made.
-std::string WritePackage(const TPackageParts& parts);
 
 // ---------------------------------------------------------------------------
 // The word processor's operations

@@ -36,9 +36,7 @@ class BendingCheckTest : public ::testing::Test {
         GiveApplications(design_, "200000");
         design_.SetItemIndex(param::LoadingGroupSelector, 0);
         design_.SetItemIndex(param::LoadingGroup, 2);
-        ClearMessages();
     }
-    ~BendingCheckTest() override { ClearMessages(); }
 
     void AddLayer(std::int32_t code, const std::string& name = "слой") {
         AddCodeLayer(design_, code, name);
@@ -66,6 +64,10 @@ class BendingCheckTest : public ::testing::Test {
     TDesign design_;
     TMatArray extra_;
     TCalculator calc_{design_, extra_};
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 // Two asphalt-concrete layers on a treated base, a sand and a loam:
@@ -137,6 +139,16 @@ TEST_F(BendingCheckTest, WholeReport) {
                               "Коэффициент прочности - 1,194",
                               "Прочность обеспечена",
                           }));
+    // The figures of the check are the ones printed, at the row of the last
+    // asphalt layer.
+    const TCheckResult result = calc_.BendingCheck(kAsphaltOnBaseThicknesses, false);
+    ASSERT_EQ(result.Figures.size(), 1U);
+    const TCheckFigures& f = result.Figures.front();
+    EXPECT_EQ(f.Layer, 1);
+    EXPECT_EQ(kadrix::FloatToStrFixed(f.F, 3), "1,534");
+    EXPECT_EQ(kadrix::FloatToStrFixed(f.R, 3), "1,831");
+    EXPECT_EQ(kadrix::FloatToStrFixed(f.K, 3), "1,194");
+    EXPECT_TRUE(f.Passed && result.Passed);
 }
 
 TEST_F(BendingCheckTest, WithoutReportNothingIsWrittenAndTheResultIsTheSame) {
@@ -205,7 +217,7 @@ TEST_F(BendingCheckTest, CoefficientOnEitherSideOfTheRequiredOne) {
     for (const Case& c : cases) {
         extra_.Clear();
         AddExtraAsphalt(10001, 3000, 4, 6, c.r0);
-        EXPECT_EQ(calc_.BendingCheck({10, 20, 30, 0}, false), c.passed) << c.r0;
+        EXPECT_EQ(calc_.BendingCheck({10, 20, 30, 0}, false).Passed, c.passed) << c.r0;
     }
 }
 

@@ -30,9 +30,7 @@ class CalculatorTest : public ::testing::Test {
   protected:
     CalculatorTest() {
         SetSampleTraffic(design_);
-        ClearMessages();
     }
-    ~CalculatorTest() override { ClearMessages(); }
 
     void UseOtherLoad(int selector, const char* qrst, const char* p) {
         design_.SetItemIndex(param::LoadingGroupSelector, selector);
@@ -43,13 +41,16 @@ class CalculatorTest : public ::testing::Test {
 
     TDesign design_;
     TCalculator calc_{design_};
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
     SeparatorGuard separator_{'.'};
 };
 
 TEST_F(CalculatorTest, LoadCollectionReport) {
     SeparatorGuard comma(',');
-    CalcLoadings(design_);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{
+    EXPECT_EQ(CalcLoadings(design_).Lines(), (std::vector<std::string>{
                               "Группа расчетной нагрузки - A2",
                               "Диаметр штампа расчетного колеса - 39,000 см",
                               "Приведенная интенсивность на год службы T=1 - 68,750 авт/сут",
@@ -85,8 +86,7 @@ TEST_F(CalculatorTest, GivenTotalSkipsTheTraffic) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(calc_.TotalApplications(false), 2500000);
 
-    CalcLoadings(design_);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{
+    EXPECT_EQ(CalcLoadings(design_).Lines(), (std::vector<std::string>{
                               "Группа расчетной нагрузки - A2",
                               "Диаметр штампа расчетного колеса - 39.000 см",
                               "Расчетное количество дней в году - 145",
@@ -244,9 +244,9 @@ TEST(LoadCollectionTest, FirstMissingInputInReadingOrderIsReported) {
         EXPECT_EQ(ErrorText([&] { CalcLoadings(design); }), step.message);
         step.give(design);
     }
-    EXPECT_EQ(ErrorText([&] { CalcLoadings(design); }), "<no error>");
-    EXPECT_EQ(Messages().size(), 6U);
-    ClearMessages();
+    std::size_t lines = 0;
+    EXPECT_EQ(ErrorText([&] { lines = CalcLoadings(design).Lines().size(); }), "<no error>");
+    EXPECT_EQ(lines, 6U);
 }
 
 TEST(CalcsTest, SummationFactor) {

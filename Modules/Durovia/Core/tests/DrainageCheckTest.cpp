@@ -23,7 +23,7 @@ using testing::ErrorText;
 using testing::SeparatorGuard;
 
 using TLines = std::vector<std::string>;
-using TScheme = bool (TCalculator::*)(const std::vector<double>&, bool);
+using TScheme = TCheckResult (TCalculator::*)(const std::vector<double>&, bool);
 
 constexpr TScheme kSchemes[] = {
     &TCalculator::DrainageDryingCheck,
@@ -40,9 +40,7 @@ class DrainageCheckTest : public ::testing::Test {
     DrainageCheckTest() {
         SetPlainSite(design_, 6, 1);
         GiveApplications(design_, "550000");
-        ClearMessages();
     }
-    ~DrainageCheckTest() override { ClearMessages(); }
 
     void SetLayers(const std::vector<std::int32_t>& codes) {
         design_.ClearLayerRows();
@@ -93,6 +91,10 @@ class DrainageCheckTest : public ::testing::Test {
     TDesign design_;
     TMatArray extra_;
     TCalculator calc_{design_, extra_};
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 // --- Whole reports of one construction
@@ -128,6 +130,13 @@ TEST_F(DrainageCheckTest, DryingReport) {
                                        "Требуемая толщина дренирующего слоя - 38,0 см",
                                        "Толщина дренирующнго слоя недостаточна",
                                    }));
+    // The sand (row 3) against its required 38 cm.
+    const TCheckResult result = calc_.DrainageDryingCheck({22, 18, 35, 0}, false);
+    EXPECT_FALSE(result.Passed);
+    ASSERT_TRUE(result.Thickness.has_value());
+    EXPECT_EQ(result.Thickness->Layer, 2);
+    EXPECT_EQ(result.Thickness->Required, 38);
+    EXPECT_EQ(result.Thickness->Actual, 35);
 }
 
 TEST_F(DrainageCheckTest, TrenchReport) {

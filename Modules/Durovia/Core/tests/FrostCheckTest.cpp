@@ -33,9 +33,7 @@ class FrostCheckTest : public ::testing::Test {
         design_.SetText(param::Zpr, "1.2");
         design_.SetText(param::Zugv, "1.8");
         design_.SetItemIndex(param::Kupl, 1);
-        ClearMessages();
     }
-    ~FrostCheckTest() override { ClearMessages(); }
 
     // A slab 22 cm, a treated base 18 cm and a sand over the subgrade `soil`.
     void SetSlabConstruction(std::int32_t soil) {
@@ -60,6 +58,10 @@ class FrostCheckTest : public ::testing::Test {
     TDesign design_;
     TMatArray extra_;
     TCalculator calc_{design_, extra_};
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 TEST_F(FrostCheckTest, WholeReport) {
@@ -85,6 +87,11 @@ TEST_F(FrostCheckTest, WholeReport) {
                               "Фактическая толщина дорожной одежды - 100,0 см",
                               "Морозоустойчивость обеспечена",
                           }));
+    const TCheckResult result = calc_.FrostCheck({22, 18, 60, 0}, false);
+    ASSERT_TRUE(result.Thickness.has_value());
+    EXPECT_EQ(kadrix::FloatToStrFixed(result.Thickness->Required, 1), "98,9");
+    EXPECT_EQ(result.Thickness->Actual, 100);
+    EXPECT_TRUE(result.Figures.empty());
 }
 
 TEST_F(FrostCheckTest, WithoutReportNothingIsWritten) {
@@ -154,7 +161,7 @@ TEST_F(FrostCheckTest, ActualThicknessAgainstTheRequiredOne) {
             AddCodeLayer(design_, code);
         }
         ClearMessages();
-        EXPECT_EQ(calc_.FrostCheck(c.thicknesses, true), c.passed) << c.actual;
+        EXPECT_EQ(calc_.FrostCheck(c.thicknesses, true).Passed, c.passed) << c.actual;
         ASSERT_EQ(Messages().size(), 12u);
         EXPECT_EQ(Line(8), "Средняя величина морозного пучения - 0.8 см");
         EXPECT_EQ(Line(9), "Требуемая толщина дорожной одежды - 80.0 см");

@@ -162,18 +162,19 @@ TEST_F(LayerParametersTest, FailedLayerKeepsTheRowsBeforeIt) {
               "Не заданы слои дорожной одежды");
 }
 
-TEST_F(LayerParametersTest, TwoConcreteLayersWarnEveryTimeAndGoOn) {
-    std::vector<std::string> warnings;
-    SetWarningHandler([&](const std::string& text) { warnings.push_back(text); });
+// The warning goes to the run's collector, which keeps it once however often
+// the layers are built.
+TEST_F(LayerParametersTest, TwoConcreteLayersWarnAndGoOn) {
     AddLayer(1905);
     AddLayer(1906);
     AddLayer(2000);
-    calc_.BuildLayerParameters({20, 20, 0});
-    calc_.BuildLayerParameters({22, 20, 0});
-    SetWarningHandler(nullptr);
-    EXPECT_EQ(warnings, std::vector<std::string>(2, kTwoConcreteLayersWarning));
-    EXPECT_EQ(calc_.LayerParameters().RowCount(), 3);
-    EXPECT_EQ(calc_.LayerParameters().Rec(0).H, 22);
+    TWarnings warnings;
+    TCalculator calc(design_, extra_, &warnings);
+    calc.BuildLayerParameters({20, 20, 0});
+    calc.BuildLayerParameters({22, 20, 0});
+    EXPECT_EQ(warnings.Raised(), std::vector<std::string>{kTwoConcreteLayersWarning});
+    EXPECT_EQ(calc.LayerParameters().RowCount(), 3);
+    EXPECT_EQ(calc.LayerParameters().Rec(0).H, 22);
 }
 
 // The codifier the program ships names exactly the built-in codes the tables

@@ -1,6 +1,9 @@
+// The report of a command, how it is saved, and the warnings of a run.
 #include "Messages.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "CadGlb.h"
 #include "TestUtil.h"
@@ -10,64 +13,99 @@ namespace {
 
 using testing::Cp1251Lines;
 using testing::ErrorText;
+using testing::RecordingWarnings;
 using testing::SeparatorGuard;
 using testing::TempDir;
 
-class MessagesTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ClearMessages(); }
-    void TearDown() override { ClearMessages(); }
-};
-
-TEST_F(MessagesTest, LinesAreKeptUntilCleared) {
-    AddMessage("");
-    AddMessage("");
-    AddMessage("Расчет");
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"", "", "Расчет"}));
-    ClearMessages();
-    EXPECT_TRUE(Messages().empty());
+TEST(ReportTest, LinesAreKeptUntilClearedOrTaken) {
+    TReport report;
+    report.AddMessage("");
+    report.AddMessage("");
+    report.AddMessage("Расчет");
+    EXPECT_EQ(report.Lines(), (std::vector<std::string>{"", "", "Расчет"}));
+    EXPECT_EQ(report.TakeLines(), (std::vector<std::string>{"", "", "Расчет"}));
+    EXPECT_TRUE(report.Lines().empty());
+    report.AddMessage("снова");
+    report.ClearMessages();
+    EXPECT_TRUE(report.Lines().empty());
 }
 
-TEST_F(MessagesTest, FormatFollowsTheReportRules) {
+TEST(ReportTest, FormatFollowsTheReportRules) {
     SeparatorGuard guard(',');
-    AddMessageFmt("h=%f см", 12.3456);
-    AddMessageFmt("%0.3f МПа", 0.55066L);
-    AddMessageFmt("%.*f", 1, 12.3456);
-    AddMessageFmt("T=%d - %s", 20, "текст");
-    EXPECT_EQ(Messages(),
+    TReport report;
+    report.AddMessageFmt("h=%f см", 12.3456);
+    report.AddMessageFmt("%0.3f МПа", 0.55066L);
+    report.AddMessageFmt("%.*f", 1, 12.3456);
+    report.AddMessageFmt("T=%d - %s", 20, "текст");
+    EXPECT_EQ(report.Lines(),
               (std::vector<std::string>{"h=12,35 см", "0,551 МПа", "12,3", "T=20 - текст"}));
 }
 
-TEST_F(MessagesTest, SavedAsWindows1251WithCrLfReplacingAnExistingFile) {
+TEST(SaveMessagesTest, SavedAsWindows1251WithCrLfReplacingAnExistingFile) {
     TempDir dir;
     const std::string path = dir.File("отчет.txt");
     kadrix::WriteFileAtomically(path, "старое содержимое, которое длиннее нового отчета");
-    AddMessage("Сбор нагрузки");
-    AddMessage("");
-    AddMessage("Группа расчетной нагрузки - A1(АК10)");
-    SaveMessages(path);
+    SaveMessages(path, {"Сбор нагрузки", "", "Группа расчетной нагрузки - A1(АК10)"});
     EXPECT_EQ(kadrix::ReadWholeFile(path),
               "\xD1\xE1\xEE\xF0 \xED\xE0\xE3\xF0\xF3\xE7\xEA\xE8\r\n\r\n" +
                   Cp1251Lines({"Группа расчетной нагрузки - A1(АК10)"}));
 }
 
-TEST_F(MessagesTest, LineWindows1251CannotHoldIsRefusedAndNothingWritten) {
+TEST(SaveMessagesTest, LineWindows1251CannotHoldIsRefusedAndNothingWritten) {
     TempDir dir;
     const std::string path = dir.File("отчет.txt");
     kadrix::WriteFileAtomically(path, "прежний");
-    AddMessage("первая");
-    AddMessage("σ = 1,5 МПа");
-    EXPECT_EQ(ErrorText([&] { SaveMessages(path); }),
+    EXPECT_EQ(ErrorText([&] { SaveMessages(path, {"первая", "σ = 1,5 МПа"}); }),
               "Строка 2 отчета содержит символы, которых нет в кодировке Windows-1251; файл не "
               "записан");
     EXPECT_EQ(kadrix::ReadWholeFile(path), "прежний");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"отчет.txt"});
 }
 
-TEST_F(MessagesTest, EmptyListSavesAnEmptyFile) {
+TEST(SaveMessagesTest, EmptyReportSavesAnEmptyFile) {
     TempDir dir;
-    SaveMessages(dir.File("a.txt"));
+    SaveMessages(dir.File("a.txt"), {});
     EXPECT_EQ(kadrix::ReadWholeFile(dir.File("a.txt")), "");
+}
+
+// Warnings raised on several threads reach the sink when the collector ends,
+// each distinct text once in the order first raised, on the thread that made
+// the collector.
+TEST(WarningsTest, CollectedFromWorkersAndDeliveredOnceOnTheOwnThread) {
+    RecordingWarnings sink;
+    {
+        TWarnings warnings(&sink);
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 4; ++w) {
+            workers.emplace_back([&] {
+                for (int i = 0; i < 100; ++i) {
+                    warnings.ShowWarning("первое");
+                }
+            });
+        }
+        for (std::thread& t : workers) {
+            t.join();
+        }
+        warnings.ShowWarning("второе");
+        warnings.ShowWarning("первое");
+        EXPECT_TRUE(sink.texts.empty());  // nothing until the run ends
+    }
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{"первое", "второе"}));
+    EXPECT_EQ(sink.threads, std::vector<std::thread::id>(2, std::this_thread::get_id()));
+}
+
+// A sink that fails does not end the program while an error unwinds.
+TEST(WarningsTest, FailingSinkIsPassedOver) {
+    class Throwing : public TWarningSink {
+      public:
+        void ShowWarning(const std::string&) override { throw kadrix::ECadError("окно"); }
+    } sink;
+    EXPECT_EQ(ErrorText([&] {
+                  TWarnings warnings(&sink);
+                  warnings.ShowWarning("внимание");
+                  throw kadrix::ECadError("ошибка расчета");
+              }),
+              "ошибка расчета");
 }
 
 }  // namespace

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "CadGlb.h"
-#include "Messages.h"
-#include "Selection.h"
+#include "Calculator.h"
 #include "TestUtil.h"
 #include "WordAppWork.h"
 
@@ -24,6 +23,7 @@ namespace {
 
 using testing::DocxDump;
 using testing::ErrorText;
+using testing::RecordingProgress;
 using testing::RunCommand;
 using testing::SeparatorGuard;
 using testing::TempDir;
@@ -67,24 +67,6 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
     }
 }
 
-// A progress indicator that records what it is told and can ask to stop.
-class RecordingSink : public TProgressSink {
-  public:
-    void Open(const std::string& title, std::int64_t total) override {
-        log.push_back("open " + title + " " + std::to_string(total));
-        if (stop) {
-            // Let the next step refresh the indicator and see the request.
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-    }
-    void Update(std::int64_t, std::int64_t, const std::string&, const std::string&) override {}
-    bool StopRequested() override { return stop; }
-    void Close() override { log.push_back("close"); }
-
-    Lines log;
-    bool stop = false;
-};
-
 // A category II road in zone II-4 (humidity scheme 2, plain relief, an
 // embankment) under the load A11.5 of ОДН 218.046-01 with 550 000
 // applications given and the reliability 0.95; the construction: a slab of
@@ -119,10 +101,8 @@ class ResultSheetTest : public ::testing::Test {
         design_.AddLayerRow({"Щебень", {"20", "20", "0", "40", "3400"}});
         design_.AddLayerRow({"Песок средней крупности", {"30", "30", "0", "12,5 руб./см", "3610"}});
         design_.AddLayerRow({"Суглинок", {"10", "10", "0", "0", "2034"}});
-        ClearMessages();
     }
     ~ResultSheetTest() override {
-        SetProgressSink(nullptr);
         SetDocumentViewer(nullptr);
         WordQuit();
     }
@@ -130,8 +110,7 @@ class ResultSheetTest : public ::testing::Test {
     std::string Output() const { return dir_.File("ведомость.docx"); }
     // Fills the sheet of the construction and reads it back.
     Lines Fill(const std::string& templatePath = SHIPPED_TEMPLATE) {
-        FillResultSheet(design_, thicknesses_, Output(), templatePath);
-        EXPECT_TRUE(Messages().empty());
+        FillResultSheet(design_, thicknesses_, Output(), templatePath, {&progress_, nullptr});
         return DocxDump(Output());
     }
     // The shipped template with its main part edited.
@@ -158,6 +137,7 @@ class ResultSheetTest : public ::testing::Test {
     TDesign design_;
     // The subgrade's entry counts in the total thickness only.
     std::vector<double> thicknesses_{22, 20, 30, 10};
+    RecordingProgress progress_{false};
 };
 
 // The whole sheet, worked out by hand (python3, from the formulas and tables
@@ -226,14 +206,11 @@ const Lines kRealSheet = {
 // The whole sheet
 
 TEST_F(ResultSheetTest, SheetOfARealConstruction) {
-    RecordingSink sink;
-    SetProgressSink(&sink);
     Lines viewed;
     SetDocumentViewer([&](const std::string& path) { viewed.push_back(path); });
     EXPECT_EQ(Fill(), kRealSheet);
     EXPECT_EQ(viewed, Lines{Output()});
-    EXPECT_EQ(sink.log, (Lines{"open Создание ведомости Word 8", "close"}));
-    EXPECT_EQ(ProgressTitle(), "Процесс");
+    EXPECT_EQ(progress_.log, (Lines{"open Создание ведомости Word 8", "close"}));
     // The filled document is a document, and nothing is left open.
     EXPECT_NE(kadrix::ReadWholeFile(Output()).find("word/document.xml"), std::string::npos);
     EXPECT_FALSE(WordGoToStart());
@@ -437,7 +414,7 @@ TEST_F(ResultSheetTest, BendingFiguresGoToTheLastAsphaltRow) {
     TCalculator calc(design_, noExtra);
     calc.BendingCheck(thicknesses_, true);
     const auto figure = [&](const std::string& head) {
-        for (const std::string& line : Messages()) {
+        for (const std::string& line : calc.Report().Lines()) {
             if (line.rfind(head, 0) == 0) {
                 return line.substr(head.size(), line.find(' ', head.size()) - head.size());
             }
@@ -451,7 +428,6 @@ TEST_F(ResultSheetTest, BendingFiguresGoToTheLastAsphaltRow) {
         figure("Растягивающее напряжение в верхнем монолитном слое - "),
         figure("Коэффициент прочности - "),
     };
-    ClearMessages();
 
     const std::vector<Lines> rows = TableRows(Fill(), 3, 1);
     ASSERT_EQ(rows.size(), 5U);
@@ -461,34 +437,36 @@ TEST_F(ResultSheetTest, BendingFiguresGoToTheLastAsphaltRow) {
     }
 }
 
-// The figures of a criterion apply only where the criterion does.
-TEST_F(ResultSheetTest, CheckFiguresApplyOnlyToTheirCriteria) {
+// The figures of a criterion are those of its check, and only where the
+// check examines something: the slab, the layers with friction and cohesion,
+// the asphalt package on top. The frost check gives none.
+TEST_F(ResultSheetTest, FiguresAreThoseOfTheChecks) {
     TMatArray noExtra;
     TCalculator calc(design_, noExtra);
-    calc.BuildLayerParameters(thicknesses_);
-    const auto applies = [&](TCheckCriterion criterion, int layer) {
-        return CheckFigures(design_, calc, criterion, layer).has_value();
-    };
     design_.SetCalcOptions(1 | 2 | 4 | 8);
-    EXPECT_TRUE(applies(TCheckCriterion::Slab, 0));
-    EXPECT_FALSE(applies(TCheckCriterion::Shear, 0));  // concrete: no friction, no cohesion
-    EXPECT_FALSE(applies(TCheckCriterion::Shear, 1));  // crushed stone
-    EXPECT_TRUE(applies(TCheckCriterion::Shear, 2));
-    EXPECT_TRUE(applies(TCheckCriterion::Shear, 3));
-    EXPECT_FALSE(applies(TCheckCriterion::Bending, 0));  // no asphalt on top
-    EXPECT_FALSE(applies(TCheckCriterion::Frost, 3));
-    design_.SetCalcOptions(4 | 8 | 16 | 32);
-    EXPECT_FALSE(applies(TCheckCriterion::Slab, 0));
-    EXPECT_FALSE(applies(TCheckCriterion::Shear, 3));
+    TSheetFigures figures = SheetFigures(design_, calc, thicknesses_);
+    ASSERT_TRUE(figures.Slab.has_value());
+    const std::vector<bool> shear = {false, false, true, true};  // concrete, crushed stone: none
+    ASSERT_EQ(figures.Shear.size(), shear.size());
+    for (std::size_t i = 0; i < shear.size(); ++i) {
+        EXPECT_EQ(figures.Shear[i].has_value(), shear[i]) << i;
+    }
+    EXPECT_FALSE(figures.Bending.has_value());  // no asphalt on top
+    EXPECT_TRUE(calc.Report().Lines().empty());  // nothing is reported
 
-    design_.SetCalcOptions(27);
-    const TCheckFigures slab = *CheckFigures(design_, calc, TCheckCriterion::Slab);
+    const TCheckFigures& slab = *figures.Slab;
     EXPECT_NEAR(double(slab.R), 1.284982, 1e-6);
     EXPECT_NEAR(double(slab.F), 2.152266, 1e-6);
     EXPECT_NEAR(double(slab.K), 0.597037, 1e-6);
     EXPECT_EQ(slab.Kreq, 1.0L);
-    // Nothing is reported.
-    EXPECT_TRUE(Messages().empty());
+    const TCheckResult check = calc.SlabCheck(thicknesses_, false);
+    EXPECT_EQ(check.Figures.front().K, slab.K);
+    EXPECT_EQ(figures.Shear[3]->K, calc.ShearCheck(thicknesses_, false).Figures.front().K);
+
+    design_.SetCalcOptions(4 | 8 | 16 | 32);
+    figures = SheetFigures(design_, calc, thicknesses_);
+    EXPECT_FALSE(figures.Slab.has_value());
+    EXPECT_FALSE(figures.Shear[3].has_value());
 }
 
 // ---------------------------------------------------------------------------
@@ -556,7 +534,6 @@ TEST_F(ResultSheetTest, TemplateThatCannotBeReadIsNamed) {
     EXPECT_EQ(ErrorText([&] { FillResultSheet(design_, thicknesses_, Output(), text); }),
               "Файл \"" + text + "\" не является документом Word");
     ExpectNothingWritten();
-    EXPECT_EQ(ProgressTitle(), "Процесс");
 }
 
 // An error of the calculations ends the filling with its own message.
@@ -574,8 +551,9 @@ TEST_F(ResultSheetTest, CalculationErrorEndsTheFilling) {
     };
     const Case cases[] = {
         {"no reliability", [](TDesign& d) { d.SetKn(""); }, "Не задана надежность"},
+        // The shear check meets the subgrade first.
         {"a zero stress in a shear layer", [&](TDesign& d) { otherLoad(d, 2); },
-         "Невозможно вычислить коэффициент прочности слоя \"Песок средней крупности\": "
+         "Невозможно вычислить коэффициент прочности слоя \"Суглинок\": "
          "действующее активное напряжение сдвига равно нулю"},
         {"a zero load on the slab", [&](TDesign& d) { otherLoad(d, 1); },
          "Статическая нагрузка на колесо должна быть больше нуля"},
@@ -616,12 +594,11 @@ TEST_F(ResultSheetTest, CalculationErrorEndsTheFilling) {
 
 // "Стоп" ends the filling silently: the indicator closes, nothing is written.
 TEST_F(ResultSheetTest, StopEndsTheFilling) {
-    RecordingSink sink;
-    sink.stop = true;
-    SetProgressSink(&sink);
-    EXPECT_THROW(FillResultSheet(design_, thicknesses_, Output(), SHIPPED_TEMPLATE),
+    progress_.stop = true;
+    EXPECT_THROW(FillResultSheet(design_, thicknesses_, Output(), SHIPPED_TEMPLATE,
+                                 {&progress_, nullptr}),
                  kadrix::EAbort);
-    EXPECT_EQ(sink.log, (Lines{"open Создание ведомости Word 8", "close"}));
+    EXPECT_EQ(progress_.log, (Lines{"open Создание ведомости Word 8", "close"}));
     ExpectNothingWritten();
 }
 

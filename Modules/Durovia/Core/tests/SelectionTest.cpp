@@ -1,13 +1,14 @@
-// The construction selection: ranges, counts, the cost order, the progress
-// indicator, and one thread against several.
+// The construction selection: ranges, counts, the cost order, one thread
+// against several, and its progress, stop and warnings.
 #include "Selection.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "Messages.h"
+#include "Calculator.h"
 #include "TestUtil.h"
+#include "VariantCheck.h"
 
 namespace durovia {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 using testing::SetPlainSite;
 using testing::SetSampleTraffic;
 using testing::ErrorText;
+using testing::RecordingProgress;
+using testing::RecordingWarnings;
 using testing::SeparatorGuard;
 
 // A category IV road (ΣNp ≈ 302 267), zone II-4, Btb 2,4 slab on crushed
@@ -27,9 +30,7 @@ class SelectionTest : public ::testing::Test {
         design_.SetText(param::Zugv, "2.5");
         design_.SetText(param::Zpr, "1.5");
         design_.SetCalcOptions(0);
-        ClearMessages();
     }
-    ~SelectionTest() override { ClearMessages(); }
 
     void Layer(const char* name, const char* hmin, const char* hmax, const char* step,
                const char* price, const char* code) {
@@ -121,9 +122,11 @@ TEST_F(SelectionTest, RangesAreCheckedBeforeAnything) {
     Layer("Щебень", "18", "20", "0", "1", "3400");
     Layer("Основание", "10", "10", "0", "1", "3400");
     Layer("Грунт", "5", "1", "-1", "0", "2000");  // the subgrade is never checked
-    EXPECT_EQ(SelectConstructions(design_).Outcome, TSelectionOutcome::InvalidRanges);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Hmax < Hmin \"Плита\"",
-                                                    "Неверно задан шаг перебора \"Щебень\""}));
+    const TSelectionResult result = SelectConstructions(design_);
+    EXPECT_EQ(result.Outcome, TSelectionOutcome::InvalidRanges);
+    EXPECT_EQ(result.Report.Lines(),
+              (std::vector<std::string>{"Hmax < Hmin \"Плита\"",
+                                        "Неверно задан шаг перебора \"Щебень\""}));
     EXPECT_EQ(ErrorText([] { SelectConstructions(TDesign()); }),
               "Не заданы слои дорожной одежды");
 }
@@ -147,9 +150,10 @@ TEST_F(SelectionTest, NoPassingVariantLeavesTheReportAtMaximumThicknesses) {
     Layer("Грунт", "0", "0", "0", "0", "2000");
     const TSelectionResult result = SelectConstructions(design_);
     EXPECT_EQ(result.Outcome, TSelectionOutcome::NoneFound);
-    ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages().front(), "            Результаты расчета ");
-    EXPECT_EQ(Messages().back(), "Прочность не обеспечена");
+    EXPECT_EQ(result.Report.Lines(), RunVariantReport(design_).Report.Lines());
+    ASSERT_FALSE(result.Report.Lines().empty());
+    EXPECT_EQ(result.Report.Lines().front(), "            Результаты расчета ");
+    EXPECT_EQ(result.Report.Lines().back(), "Прочность не обеспечена");
 }
 
 TEST_F(SelectionTest, SeveralThreadsGiveExactlyTheResultOfOne) {
@@ -193,57 +197,48 @@ TEST_F(SelectionTest, FirstErrorInOrderStopsTheSelection) {
     }
 }
 
-// A sink that records what it is asked to show.
-class RecordingSink : public TProgressSink {
-  public:
-    void Open(const std::string& title, std::int64_t total) override {
-        log.push_back("open " + title + " " + std::to_string(total));
-    }
-    void Update(std::int64_t position, std::int64_t, const std::string& percent,
-                const std::string&) override {
-        log.push_back("update " + std::to_string(position) + " " + percent);
-    }
-    bool StopRequested() override { return stop; }
-    void Close() override { log.push_back("close"); }
-    void SetWaitCursor(bool on) override { log.push_back(on ? "wait" : "nowait"); }
-
-    std::vector<std::string> log;
-    bool stop = false;
-};
-
-TEST(ProgressTest, NestsThrottlesAndStops) {
-    RecordingSink sink;
-    SetProgressSink(&sink);
-    SetProgressTitle("Расчет...");
-    BeginProgress(200);
-    BeginProgress(5);  // nested: neither opens nor counts
-    StepProgress(3);
-    EndProgress();
-    StepProgress(1);  // within 25 ms of the start: counted, not shown
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    StepProgress(1);
-    sink.stop = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(ErrorText([] { StepProgress(1); }), kadrix::EAbort().what());
-    EndProgress();
-    EXPECT_EQ(ProgressTitle(), "Процесс");
-    BeginProgress(0);  // nothing to count: no window
-    EndProgress();
-    BeginWait();
-    BeginWait();
-    EndWait();
-    EndWait();
-    SetProgressSink(nullptr);
-    EXPECT_EQ(sink.log, (std::vector<std::string>{"open Расчет... 200", "update 2 1%", "close",
-                                                  "wait", "nowait"}));
+// Thousands of constructions with two concrete layers on top, checked by
+// four workers: the face hears the warning once, on its own thread, after
+// the selection.
+TEST_F(SelectionTest, WarningOfSeveralWorkersReachesTheFaceOnce) {
+    design_.SetCalcOptions(27);
+    Layer("Плита", "16", "30", "0.5", "10", "1905");
+    Layer("Тощий бетон", "10", "30", "2.5", "3", "1955");
+    Layer("Песок", "20", "60", "10", "1", "3610");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    RecordingWarnings warnings;
+    TSelectionSettings four;
+    four.Jobs = 4;
+    const TSelectionResult result = SelectConstructions(design_, four, {nullptr, &warnings});
+    EXPECT_GT(result.Combinations, 1000);
+    EXPECT_EQ(warnings.texts, std::vector<std::string>{kTwoConcreteLayersWarning});
+    EXPECT_EQ(warnings.threads, std::vector{std::this_thread::get_id()});
 }
 
-TEST(ProgressTest, ElapsedTime) {
-    using std::chrono::seconds;
-    EXPECT_EQ(ElapsedText(seconds(0)), "0 сек.");
-    EXPECT_EQ(ElapsedText(seconds(59)), "59 сек.");
-    EXPECT_EQ(ElapsedText(seconds(60)), "1 мин. 0 сек.");
-    EXPECT_EQ(ElapsedText(seconds(3725)), "1 час. 2 мин. 5 сек.");
+// "Стоп" while several workers check: the workers are stopped and joined,
+// the indicator closes and the stop reaches the caller; nothing is listed.
+TEST_F(SelectionTest, StopEndsASelectionOnSeveralWorkers) {
+    design_.SetCalcOptions(27);
+    Layer("Плита", "16", "30", "0.5", "10", "1901");
+    Layer("Щебень", "10", "30", "0.5", "3", "3400");
+    Layer("Песок", "20", "60", "1", "1", "3610");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    RecordingProgress progress;
+    progress.stop = true;
+    TSelectionSettings settings;
+    settings.Jobs = 3;
+    settings.MaxCombinations = 100000;
+    EXPECT_THROW(SelectConstructions(design_, settings, {&progress, nullptr}), kadrix::EAbort);
+    EXPECT_EQ(progress.log, (std::vector<std::string>{"open Расчет... 48749", "close"}));
+}
+
+// Up to 50 combinations only the wait cursor is shown.
+TEST_F(SelectionTest, FewCombinationsShowOnlyTheWaitCursor) {
+    Layer("Плита", "18", "24", "2", "10", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    RecordingProgress progress;
+    SelectConstructions(design_, {}, {&progress, nullptr});
+    EXPECT_EQ(progress.log, (std::vector<std::string>{"wait", "nowait"}));
 }
 
 }  // namespace

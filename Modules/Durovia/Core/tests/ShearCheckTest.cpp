@@ -36,9 +36,7 @@ class ShearCheckTest : public ::testing::Test {
         GiveApplications(design_, "550000");
         design_.SetItemIndex(param::LoadingGroupSelector, 0);
         design_.SetItemIndex(param::LoadingGroup, 0);
-        ClearMessages();
     }
-    ~ShearCheckTest() override { ClearMessages(); }
 
     void AddLayer(const std::string& name, std::int32_t code) {
         AddCodeLayer(design_, code, name);
@@ -57,7 +55,8 @@ class ShearCheckTest : public ::testing::Test {
         design_.SetText(param::Qrst, qrst);
         design_.SetText(param::P, p);
     }
-    bool Check(TShearVariant variant, const std::vector<double>& thicknesses, bool report) {
+    TCheckResult Check(TShearVariant variant, const std::vector<double>& thicknesses,
+                       bool report) {
         return variant == TShearVariant::Moving ? calc_.ShearCheck(thicknesses, report)
                                                 : calc_.StaticShearCheck(thicknesses, report);
     }
@@ -66,6 +65,10 @@ class ShearCheckTest : public ::testing::Test {
     TDesign design_;
     TMatArray extra_;
     TCalculator calc_{design_, extra_};
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 constexpr TShearVariant kBothVariants[] = {TShearVariant::Moving, TShearVariant::Static};
@@ -127,6 +130,16 @@ TEST_F(ShearCheckTest, MovingLoadReportOfARealConstruction) {
                               "",
                               "Прочность не обеспечена",
                           }));
+    // The figures of the check are the ones printed, layer by layer.
+    const TCheckResult result = calc_.ShearCheck({22, 20, 30, 0}, false);
+    ASSERT_EQ(result.Figures.size(), 2U);
+    const auto figures = [](const TCheckFigures& f) {
+        return Lines{std::to_string(f.Layer), kadrix::FloatToStrFixed(f.F, 5),
+                     kadrix::FloatToStrFixed(f.R, 5), kadrix::FloatToStrFixed(f.K, 3),
+                     kadrix::FloatToStrFixed(f.Kreq, 3), f.Passed ? "+" : "-"};
+    };
+    EXPECT_EQ(figures(result.Figures[0]), (Lines{"3", "0.01105", "0.00600", "0.543", "1.000", "-"}));
+    EXPECT_EQ(figures(result.Figures[1]), (Lines{"2", "0.01116", "0.01560", "1.397", "1.000", "+"}));
 }
 
 // The same construction under the static load: the cohesion and friction at
@@ -259,7 +272,7 @@ TEST_F(ShearCheckTest, StrengthEqualToTheRequiredPasses) {
         extra_.Clear();
         extra_.AddRec(ExtraMaterial(10001, 100, tiny, c.cohesion, tiny, c.cohesion));
         for (TShearVariant variant : kBothVariants) {
-            EXPECT_EQ(Check(variant, {0}, false), c.passes) << VariantName(variant);
+            EXPECT_EQ(Check(variant, {0}, false).Passed, c.passes) << VariantName(variant);
             // The premise: stress and limit are the same number.
             EXPECT_EQ(0.5L * calc_.UnitShearStress(0, variant, false),
                       static_cast<long double>(0.224));
@@ -355,7 +368,7 @@ TEST_F(ShearCheckTest, ConditionFactorOfALayerByTheLayerAbove) {
     top.ResolveLayerParameters(3610, 20, 20);
     top.ResolveLayerParameters(2000, 0, 20);
     EXPECT_EQ(top.ShearConditionFactor(0, true), 1.0);
-    EXPECT_EQ(Messages(), Lines{"Kd = 1.0"});
+    EXPECT_EQ(top.Report().Lines(), Lines{"Kd = 1.0"});
 }
 
 // Kd of the subgrade: 1 unless a non-structural interlayer lies on it; then

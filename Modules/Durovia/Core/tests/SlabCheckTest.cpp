@@ -58,9 +58,7 @@ class SlabCheckTest : public ::testing::Test {
         for (const char* code : {"1905", "3400", "3610", "2034"}) {
             design_.AddLayerRow({"слой", {"0", "0", "0", "0", code}});
         }
-        ClearMessages();
     }
-    ~SlabCheckTest() override { ClearMessages(); }
 
     // Replaces the layers by layers of the given codes, slab first.
     void SetLayers(const std::vector<const char*>& codes) {
@@ -80,6 +78,10 @@ class SlabCheckTest : public ::testing::Test {
     TDesign design_;
     TMatArray extra_;
     TCalculator calc_{design_, extra_};
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
     const std::vector<double> thicknesses_{22, 20, 30, 0};
 };
 
@@ -108,11 +110,19 @@ TEST_F(SlabCheckTest, ReportOfARealConstruction) {
                               "Прочность не обеспечена",
                           }));
 
-    // Silent, the check gives the same answer and writes nothing.
+    // Silent, the check gives the same answer and figures and writes nothing.
     ClearMessages();
     AddMessage("до расчета");
-    EXPECT_FALSE(calc_.SlabCheck(thicknesses_, false));
+    const TCheckResult result = calc_.SlabCheck(thicknesses_, false);
+    EXPECT_FALSE(result.Passed);
     EXPECT_EQ(Messages(), std::vector<std::string>{"до расчета"});
+    ASSERT_EQ(result.Figures.size(), 1U);
+    const TCheckFigures& f = result.Figures.front();
+    EXPECT_EQ((std::vector<std::string>{Fixed(f.F, 3), Fixed(f.R, 3), Fixed(f.K, 3),
+                                        Fixed(f.Kreq, 3)}),
+              (std::vector<std::string>{"2,113", "1,192", "0,564", "1,000"}));
+    EXPECT_EQ(f.Layer, 0);
+    EXPECT_FALSE(f.Passed);
     EXPECT_EQ(Fixed(calc_.SlabBendingStress(false), 5), "2,11265");
 }
 

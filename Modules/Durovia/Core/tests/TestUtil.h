@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "CodePages.h"
 #include "Design.h"
 #include "KadrixTestUtil.h"
+#include "Messages.h"
+#include "Progress.h"
 
 namespace durovia::testing {
 
@@ -49,6 +54,52 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// A progress sink that records what it is asked to show. With `stop` it asks
+// to stop at the first refresh, and waits a little when it opens so that the
+// next step refreshes.
+class RecordingProgress : public TProgressSink {
+  public:
+    explicit RecordingProgress(bool logUpdates = true) : logUpdates_(logUpdates) {}
+
+    void Open(const std::string& title, std::int64_t total) override {
+        log.push_back("open " + title + " " + std::to_string(total));
+        if (stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+    void Update(std::int64_t position, std::int64_t, const std::string& percent,
+                const std::string&) override {
+        if (logUpdates_) {
+            log.push_back("update " + std::to_string(position) + " " + percent);
+        }
+    }
+    bool StopRequested() override { return stop; }
+    void Close() override { log.push_back("close"); }
+    void SetWaitCursor(bool on) override { log.push_back(on ? "wait" : "nowait"); }
+
+    std::vector<std::string> log;
+    bool stop = false;
+
+  private:
+    bool logUpdates_;
+};
+
+// A warning sink that records the warnings and the threads they reach it on.
+class RecordingWarnings : public TWarningSink {
+  public:
+    void ShowWarning(const std::string& text) override {
+        const std::lock_guard lock(mutex_);
+        texts.push_back(text);
+        threads.push_back(std::this_thread::get_id());
+    }
+
+    std::vector<std::string> texts;
+    std::vector<std::thread::id> threads;
+
+  private:
+    std::mutex mutex_;
 };
 
 // Lines as a Windows-1251 text with CR LF after each.

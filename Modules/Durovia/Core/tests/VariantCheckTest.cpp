@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Calculator.h"
-#include "Messages.h"
 #include "TestUtil.h"
 
 namespace durovia {
@@ -18,6 +18,7 @@ using testing::GiveApplications;
 using testing::SetPlainSite;
 using testing::SetSampleTraffic;
 using testing::ErrorText;
+using testing::RecordingWarnings;
 using testing::SeparatorGuard;
 
 // A category IV road with 100 very heavy trucks a day on two lanes under the
@@ -36,9 +37,7 @@ class VariantCheckTest : public ::testing::Test {
         design_.AddLayerRow({"Щебень", {"15", "20", "5", "3", "3400"}});
         design_.AddLayerRow({"Песок средний", {"20", "30", "10", "1", "3610"}});
         design_.AddLayerRow({"Песок крупный", {"0", "0", "0", "0", "2000"}});
-        ClearMessages();
     }
-    ~VariantCheckTest() override { ClearMessages(); }
 
     SeparatorGuard separator_{'.'};
     TDesign design_;
@@ -100,12 +99,12 @@ TEST_F(VariantCheckTest, WithoutChecksTheReportIsHeaderAndConstruction) {
     EXPECT_TRUE(calc.VariantCheck(calc.MaxThicknessVector(), true));
     std::vector<std::string> expected = kHeader;
     expected.insert(expected.end(), kConstruction.begin(), kConstruction.end());
-    EXPECT_EQ(Messages(), expected);
+    EXPECT_EQ(calc.Report().Lines(), expected);
 
     // Without the report nothing is written.
-    ClearMessages();
+    calc.Report().ClearMessages();
     EXPECT_TRUE(calc.VariantCheck({20, 20, 30, 0}, false));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(calc.Report().Lines().empty());
 }
 
 TEST_F(VariantCheckTest, GivenTotalDropsTheTrafficLinesOfTheHeader) {
@@ -113,7 +112,7 @@ TEST_F(VariantCheckTest, GivenTotalDropsTheTrafficLinesOfTheHeader) {
     GiveApplications(design_, "302267,253");
     TCalculator calc(design_, extra_);
     calc.VariantCheck(calc.MaxThicknessVector(), true);
-    const std::vector<std::string>& lines = Messages();
+    const std::vector<std::string>& lines = calc.Report().Lines();
     const auto has = [&](const std::string& prefix) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
@@ -133,8 +132,8 @@ TEST_F(VariantCheckTest, MinimumSlabRaisesTheVectorOrWarns) {
     EXPECT_EQ(calc.MaxThicknessVector(), (std::vector<double>{18, 20, 30, 0}));
     // With the raise on, the report has no warning.
     calc.ConstructionReport(calc.MaxThicknessVector());
-    EXPECT_EQ(std::count(Messages().begin(), Messages().end(), kConstruction[11]), 0);
-    EXPECT_EQ(Messages()[11], "1: h=18.00 см - \"Бетон Btb 2,4\"");
+    EXPECT_EQ(std::count(calc.Report().Lines().begin(), calc.Report().Lines().end(), kConstruction[11]), 0);
+    EXPECT_EQ(calc.Report().Lines()[11], "1: h=18.00 см - \"Бетон Btb 2,4\"");
 
     // A category II road over crushed stone wants 22 cm.
     design_.SetItemIndex(param::Category, 1);
@@ -144,6 +143,37 @@ TEST_F(VariantCheckTest, MinimumSlabRaisesTheVectorOrWarns) {
     single.SetFlag(TFlag::CheckMinimumHeight, true);
     single.AddLayerRow({"Бетон", {"16", "16,5", "1", "10", "1905"}});
     EXPECT_EQ(TCalculator(single, extra_).MaxThicknessVector(), std::vector<double>{16.5});
+}
+
+// A command returns the report a calculator over it writes, and hands each
+// warning of its run to the face once, on the calling thread, however many
+// times the layers were built.
+TEST_F(VariantCheckTest, CommandsReturnTheirReportAndWarnOnce) {
+    TCalculator calc(design_, extra_);
+    calc.VariantCheck(calc.MaxThicknessVector(), true);
+    EXPECT_EQ(RunVariantReport(design_).Report.Lines(), calc.Report().Lines());
+
+    design_.ClearLayerRows();
+    design_.AddLayerRow({"Бетон", {"20", "20", "0", "10", "1905"}});
+    design_.AddLayerRow({"Тощий бетон", {"16", "16", "0", "5", "1955"}});
+    design_.AddLayerRow({"Песок крупный", {"0", "0", "0", "0", "2000"}});
+    design_.SetCalcOptions(1 | 2);
+    for (const TCheckCommand command : {TCheckCommand::Deflect, TCheckCommand::Shear}) {
+        RecordingWarnings warnings;
+        const TCheckReport report = RunCheckCommand(design_, command, {nullptr, &warnings});
+        EXPECT_FALSE(report.Report.Lines().empty());
+        EXPECT_EQ(warnings.texts, std::vector<std::string>{kTwoConcreteLayersWarning});
+        EXPECT_EQ(warnings.threads, std::vector{std::this_thread::get_id()});
+    }
+    // An error ends the command (the slab check reads the reliability after
+    // the layers are built), and its warning still reaches the face.
+    design_.SetKn("");
+    RecordingWarnings warnings;
+    EXPECT_EQ(ErrorText([&] {
+                  RunCheckCommand(design_, TCheckCommand::Deflect, {nullptr, &warnings});
+              }),
+              "Не задана надежность");
+    EXPECT_EQ(warnings.texts, std::vector<std::string>{kTwoConcreteLayersWarning});
 }
 
 }  // namespace
