@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,10 +13,11 @@
 namespace kadrix {
 namespace {
 
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::ErrorText;
+using test_util::SeparatorGuard;
 
-constexpr const char* kTreeStructure = "(LEVEL,N,12),(CODE,N,12),(NAME,C,64),(FLAGS,N,12),(TAG,N,12)";
+constexpr const char* kTreeStructure =
+    "(LEVEL,N,12),(CODE,N,12),(NAME,C,64),(FLAGS,N,12),(TAG,N,12)";
 constexpr const char* kExtraStructure =
     "(CODE,N,12),(E1,N,12,2),(E2,N,12,2),(E3,N,12,2),(E2ST,N,12,2),(PHI,N,12,3),(PHIST,N,12,3),"
     "(CN,N,12,3),(CNST,N,12,3),(GAMMA,N,12,3),(M,N,12,3),(ALPHA,N,12,3),(R0,n,12,3),(H,N,12,2),"
@@ -66,10 +67,19 @@ TEST(Numbers, StrToIntIsStrict) {
 TEST(Numbers, GeneralFormat) {
     SeparatorGuard scope(',');
     const std::vector<std::pair<long double, std::string>> cases = {
-        {24, "24"},          {12.5, "12,5"},     {0.1 + 0.2, "0,3"},     {0, "0"},
-        {-3.25, "-3,25"},    {0.001, "0,001"},   {1e9, "1000000000"},    {0.00001, "0,00001"},
-        {0.000001, "1E-6"},  {1e15, "1E15"},     {123456789012345.0, "123456789012345"},
-        {1.0 / 3, "0,333333333333333"},          {2.0 / 3, "0,666666666666667"},
+        {24, "24"},
+        {12.5, "12,5"},
+        {0.1 + 0.2, "0,3"},
+        {0, "0"},
+        {-3.25, "-3,25"},
+        {0.001, "0,001"},
+        {1e9, "1000000000"},
+        {0.00001, "0,00001"},
+        {0.000001, "1E-6"},
+        {1e15, "1E15"},
+        {123456789012345.0, "123456789012345"},
+        {1.0 / 3, "0,333333333333333"},
+        {2.0 / 3, "0,666666666666667"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(FloatToStrGeneral(value), text) << double(value);
@@ -110,7 +120,8 @@ TEST(Numbers, FormatRefusesArgumentsThatDoNotFit) {
              [] { Format("%d"); }, [] { Format("%q", 1); }, [] { Format("%", 1); }}) {
         EXPECT_THROW(call(), Exception);
     }
-    EXPECT_EQ(ErrorText([] { Format("%d", "x"); }), "Format '%d' invalid or incompatible with argument");
+    EXPECT_EQ(ErrorText([] { Format("%d", "x"); }),
+              "Format '%d' invalid or incompatible with argument");
 }
 
 TEST(Errors, CheckRaisesECadErrorWithItsMessage) {
@@ -189,7 +200,8 @@ TEST(Structure, Errors) {
         many.append(i ? ",(F" : "(F").append(std::to_string(i)).append(",C,1)");
     }
     TArray big(1000);
-    EXPECT_EQ(ErrorText([&] { big.SetRecStructure(many); }), "TArray.SetRecStructure: TempCount = MaxField");
+    EXPECT_EQ(ErrorText([&] { big.SetRecStructure(many); }),
+              "TArray.SetRecStructure: TempCount = MaxField");
 }
 
 TEST(Structure, BlanksAloneAndSizes) {
@@ -352,7 +364,8 @@ TEST(Sorted, RefusalsOfTheSortedMode) {
     TDoubleArray a;
     a.Add(1.0);
     std::int32_t i = 0;
-    EXPECT_EQ(ErrorText([&] { a.Find(1, i); }), "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(ErrorText([&] { a.Find(1, i); }),
+              "Невозможно произвести поиск в неотсортированном массиве");
     a.SetSorted(true);
     EXPECT_EQ(ErrorText([&] { a.AddEmpty(); }), "Нельзя добавить запись в сортированный массив");
     a.Add(2.0);
@@ -404,7 +417,8 @@ TEST(FieldText, NumbersAndTexts) {
     a.SetFieldText(1, 0, "7,25");
     EXPECT_EQ(a.GetFieldText(1, 0), "7.25");
 
-    EXPECT_EQ(ErrorText([&] { a.SetFieldText(0, 0, "12.5"); }), "'12.5' is not a valid integer value");
+    EXPECT_EQ(ErrorText([&] { a.SetFieldText(0, 0, "12.5"); }),
+              "'12.5' is not a valid integer value");
     EXPECT_EQ(a.GetFieldText(0, 0), "1100");
     EXPECT_THROW(a.SetFieldText(3, 0, "€"), EConvertError);
     EXPECT_EQ(a.GetFieldText(3, 0), "Суглинок л");
@@ -414,7 +428,7 @@ TEST(FieldText, NumbersAndTexts) {
 
 // A sorted curve through the points, added in the order given.
 class Curve : public TPosArray {
-public:
+  public:
     Curve(std::initializer_list<TPos> points) {
         SetSorted(true);
         for (const TPos& p : points) {
@@ -428,8 +442,8 @@ TEST(Curves, GetYInterpolatesAndHoldsTheEnds) {
     struct Case {
         double x, getY, getYEx;
     };
-    for (const Case& c : {Case{5, 15, 15}, Case{-3, 10, 10}, Case{12, 20, 20}, Case{10.0005, 20, 20.0005},
-                          Case{0, 10, 10}, Case{9.9995, 20, 19.9995}}) {
+    for (const Case& c : {Case{5, 15, 15}, Case{-3, 10, 10}, Case{12, 20, 20},
+                          Case{10.0005, 20, 20.0005}, Case{0, 10, 10}, Case{9.9995, 20, 19.9995}}) {
         EXPECT_DOUBLE_EQ(curve.GetY(c.x), c.getY) << c.x;
         EXPECT_DOUBLE_EQ(curve.GetYEx(c.x), c.getYEx) << c.x;
     }
@@ -447,8 +461,10 @@ TEST(Curves, OneNodeEmptyAndUnsorted) {
 
     TPosArray unsorted;
     unsorted.AddPoint({0, 1});
-    EXPECT_EQ(ErrorText([&] { unsorted.GetY(1); }), "Невозможно произвести поиск в неотсортированном массиве");
-    EXPECT_EQ(ErrorText([&] { unsorted.GetYEx(1); }), "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(ErrorText([&] { unsorted.GetY(1); }),
+              "Невозможно произвести поиск в неотсортированном массиве");
+    EXPECT_EQ(ErrorText([&] { unsorted.GetYEx(1); }),
+              "Невозможно произвести поиск в неотсортированном массиве");
 }
 
 TEST(Curves, NodesAddedDescendingComeOutAscendingAndEqualXReplaces) {
@@ -494,7 +510,8 @@ TEST(Points, ClosingAndRepeatedPoints) {
     EXPECT_EQ(pair.RowCount(), 2);
 
     TPosArray line;
-    for (TPos p : {TPos{0, 0}, TPos{0.0005, 0}, TPos{1, 0}, TPos{1, 0}, TPos{1, 0.0004}, TPos{2, 2}}) {
+    for (TPos p :
+         {TPos{0, 0}, TPos{0.0005, 0}, TPos{1, 0}, TPos{1, 0}, TPos{1, 0.0004}, TPos{2, 2}}) {
         line.AddPoint(p);
     }
     line.RemoveRepeatedPoints();

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "CadGlb.h"
 #include "KadrixTestUtil.h"
@@ -14,10 +14,9 @@
 namespace kadrix {
 namespace {
 
-using testing::ErrorText;
-using testing::SeparatorGuard;
-
-namespace fs = std::filesystem;
+using test_util::ErrorText;
+using test_util::SeparatorGuard;
+using test_util::TempDir;
 
 constexpr const char* kTree = "(LEVEL,N,12),(CODE,N,12),(NAME,C,64),(FLAGS,N,12),(TAG,N,12)";
 constexpr const char* kExtra =
@@ -27,8 +26,10 @@ constexpr const char* kExtra =
 
 // An array of its own structure, made at the size the structure needs.
 class Table : public TArray {
-public:
-    explicit Table(const char* structure) : TArray(StructureSize(structure)) { SetRecStructure(structure); }
+  public:
+    explicit Table(const char* structure) : TArray(StructureSize(structure)) {
+        SetRecStructure(structure);
+    }
 };
 
 void AddTreeRow(TArray& tree, int level, int code, const std::string& name, int flags = 0) {
@@ -47,22 +48,18 @@ void FillTree(TArray& tree) {
     AddTreeRow(tree, 2, 3400, "Щебень неукрепленный Ё ё");
 }
 
-std::string Image(const TArray& array) { return DbfImage(array, 2026, 12, 15); }
+std::string Image(const TArray& array) {
+    return DbfImage(array, 2026, 12, 15);
+}
 
 class DbfFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(TEST_BINARY_DIR) / "dbf-test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+  protected:
+    std::string Path(const char* name) const { return dir_.File(name); }
     static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
     static std::string Read(const std::string& path) { return ReadWholeFile(path); }
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST(DbfLayout, HeaderDescriptorsAndRecords) {
@@ -161,13 +158,14 @@ TEST(DbfLoad, StructureMatch) {
         file.SetFieldText(0, 1, file.Field(0).type == 'C' ? "ab" : "42");
         Table target(c.arrayStructure);
         target.SetRowCount(7);
-        const std::string message = ErrorText([&] { LoadFromDbfBytes(target, Image(file), "f.dbf"); });
+        const std::string message =
+            ErrorText([&] { LoadFromDbfBytes(target, Image(file), "f.dbf"); });
         if (c.message.empty()) {
             EXPECT_EQ(message, "<no error>") << c.what;
             EXPECT_EQ(target.RowCount(), 2) << c.what;
             EXPECT_EQ(target.GetFieldText(0, 1), target.Field(0).type == 'C' ? "ab"
-                                                 : target.Field(0).decimals   ? "42.000"
-                                                                              : "42")
+                                                 : target.Field(0).decimals  ? "42.000"
+                                                                             : "42")
                 << c.what;
         } else {
             EXPECT_EQ(message, c.message) << c.what;
@@ -204,7 +202,8 @@ TEST(DbfLoad, BadHeadersLeaveTheArrayUntouched) {
         EXPECT_FALSE(target.Modified());
     }
     TArray bare(16);
-    EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(bare, good, "f.dbf"); }), "Отсутствует структура файла");
+    EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(bare, good, "f.dbf"); }),
+              "Отсутствует структура файла");
 }
 
 TEST(DbfLoad, BadRecordsLeaveTheArrayEmpty) {
@@ -270,9 +269,10 @@ TEST_F(DbfFiles, FailedSaveKeepsTheOldFile) {
     Table wide("(A,N,4,2)");
     wide.SetRowCount(1);
     wide.SetFieldText(0, 0, "12345");
-    EXPECT_EQ(ErrorText([&] { SaveToDbf(wide, path); }), "Значение 12345.00 не помещается в поле A шириной 4");
+    EXPECT_EQ(ErrorText([&] { SaveToDbf(wide, path); }),
+              "Значение 12345.00 не помещается в поле A шириной 4");
     EXPECT_EQ(Read(path), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"MatTree.dbf"});
     EXPECT_THROW(SaveToDbf(tree, Path("no-such-dir/x.dbf")), EInOutError);
 }
 
@@ -289,8 +289,8 @@ TEST_F(DbfFiles, IndependentReaderAgrees) {
     SaveToDbf(extra, Path("extra.dbf"));
     SaveToDbf(tree, Path("tree.dbf"));
     const std::string script = std::string(TEST_DATA_DIR) + "/dbfread_dump.py";
-    const std::string command = "/usr/bin/python3 " + script + " " + Path("tree.dbf") + " " +
-                                Path("extra.dbf") + " 2>&1";
+    const std::string command =
+        "/usr/bin/python3 " + script + " " + Path("tree.dbf") + " " + Path("extra.dbf") + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <numbers>
 
 #include "CodePages.h"
@@ -16,8 +15,8 @@
 namespace kadrix {
 namespace {
 
-using testing::ErrorText;
-namespace fs = std::filesystem;
+using test_util::ErrorText;
+using test_util::TempDir;
 
 // A DXF file as the tests spell it: UTF-8 lines ended by "\n" become
 // Windows-1251 lines ended by CR LF.
@@ -784,14 +783,8 @@ TEST(DxfReader, FailedLoadLeavesTheDrawingAsItWas) {
 
 class DxfFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(TEST_BINARY_DIR) / "dxf-test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const char* name) const { return dir_.File(name); }
+    TempDir dir_;
 };
 
 TEST_F(DxfFiles, SaveAndLoadByFileName) {

@@ -11,7 +11,7 @@
 namespace kadrix {
 namespace {
 
-using testing::ErrorText;
+using test_util::ErrorText;
 
 constexpr double kPi = std::numbers::pi;
 

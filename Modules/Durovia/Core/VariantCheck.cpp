@@ -14,10 +14,12 @@ namespace {
 const std::array<const char*, 3> kRoadbedTypeNames = {"капитальный", "облегченный",
                                                       "переходный (низший)"};
 
+using TCheckMember = TCheckResult (TCalculator::*)(const std::vector<double>&, bool);
+
 // The drainage schemes in the order they run, with their flags and headings.
 struct TDrainageScheme {
     TFlag Flag;
-    TCheckResult (TCalculator::*Check)(const std::vector<double>&, bool);
+    TCheckMember Check;
     const char* Heading;
 };
 const std::array<TDrainageScheme, 4> kDrainageSchemes = {{
@@ -34,7 +36,7 @@ const std::array<TDrainageScheme, 4> kDrainageSchemes = {{
 // option bit.
 struct TCheck {
     int Option;
-    TCheckResult (TCalculator::*Check)(const std::vector<double>&, bool);
+    TCheckMember Check;
     const char* Heading;
 };
 const std::array<TCheck, 4> kChecks = {{
@@ -43,6 +45,24 @@ const std::array<TCheck, 4> kChecks = {{
     {calc_option::Bending, &TCalculator::BendingCheck, "Расчет на растяжение при изгибе"},
     {calc_option::Static, &TCalculator::StaticShearCheck, "Расчет на статическую нагрузку"},
 }};
+
+// The check of a single-check command other than the drainage one.
+TCheckMember SingleCheck(TCheckCommand command) {
+    switch (command) {
+        case TCheckCommand::Deflect:
+            return &TCalculator::SlabCheck;
+        case TCheckCommand::Shear:
+            return &TCalculator::ShearCheck;
+        case TCheckCommand::Bending:
+            return &TCalculator::BendingCheck;
+        case TCheckCommand::Static:
+            return &TCalculator::StaticShearCheck;
+        case TCheckCommand::Frost:
+        case TCheckCommand::Drainage:
+            break;
+    }
+    return &TCalculator::FrostCheck;
+}
 
 void AddHeading(TReport& report, const char* heading) {
     report.AddMessage("");
@@ -108,8 +128,7 @@ bool TCalculator::VariantCheck(const std::vector<double>& thicknesses, bool repo
     }
     const int options = design_.CalcOptions();
     bool passed = true;
-    const auto run = [&](TCheckResult (TCalculator::*check)(const std::vector<double>&, bool),
-                         const char* heading) {
+    const auto run = [&](TCheckMember check, const char* heading) {
         if (report) {
             AddHeading(report_, heading);
         }
@@ -197,38 +216,21 @@ TCheckReport RunCheckCommand(TDesign design, TCheckCommand command, const TRunCo
     const std::vector<double> thicknesses = calc.MaxThicknessVector();
     calc.ConstructionReport(thicknesses);
     bool passed = true;
-    switch (command) {
-        case TCheckCommand::Deflect:
-            passed = calc.SlabCheck(thicknesses, true).Passed;
-            break;
-        case TCheckCommand::Shear:
-            passed = calc.ShearCheck(thicknesses, true).Passed;
-            break;
-        case TCheckCommand::Bending:
-            passed = calc.BendingCheck(thicknesses, true).Passed;
-            break;
-        case TCheckCommand::Static:
-            passed = calc.StaticShearCheck(thicknesses, true).Passed;
-            break;
-        case TCheckCommand::Frost:
-            passed = calc.FrostCheck(thicknesses, true).Passed;
-            break;
-        case TCheckCommand::Drainage:
-            for (const TDrainageScheme& scheme : kDrainageSchemes) {
-                if (design.Flag(scheme.Flag) && !(calc.*scheme.Check)(thicknesses, true)) {
-                    passed = false;
-                }
+    if (command == TCheckCommand::Drainage) {
+        for (const TDrainageScheme& scheme : kDrainageSchemes) {
+            if (design.Flag(scheme.Flag) && !(calc.*scheme.Check)(thicknesses, true)) {
+                passed = false;
             }
-            break;
+        }
+    } else {
+        passed = (calc.*SingleCheck(command))(thicknesses, true).Passed;
     }
     return {passed, std::move(calc.Report())};
 }
 
 TCheckReport RunVariantReport(TDesign design, const TRunContext& context) {
-    TWarnings warnings(context.Warnings);
-    TCalculator calc(design, ExtraMaterials(), &warnings);
-    const bool passed = calc.VariantCheck(calc.MaxThicknessVector(), true);
-    return {passed, std::move(calc.Report())};
+    const std::vector<double> thicknesses = TCalculator(design).MaxThicknessVector();
+    return RunVariantCheck(std::move(design), thicknesses, context);
 }
 
 TCheckReport RunVariantCheck(TDesign design, const std::vector<double>& thicknesses,

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "CadGlb.h"
-#include "Materials.h"
 #include "Drawings.h"
+#include "Materials.h"
 #include "ProjectFile.h"
 #include "TestUtil.h"
 
 namespace durovia {
 namespace {
 
-using testing::Cp1251Lines;
-using testing::TempDir;
+using test_util::Cp1251Lines;
+using test_util::TempDir;
 
 const std::string kExamples = TEST_SOURCE_ROOT "/examples/";
 const std::string kHighway = kExamples + "highway-cat2.rrc";
@@ -158,7 +158,7 @@ TEST_F(CliAppTest, UsageErrorsExitWithTwo) {
     };
     for (const auto& args : cases) {
         const Result r = Run(args);
-        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.code, 2) << testing::PrintToString(args);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("Ошибка в командной строке: ", 0), 0U) << r.err;
     }
@@ -212,18 +212,21 @@ TEST_F(CliMaterialsTest, TreeAndExtraMaterials) {
     const std::string dir = dir_.File("");
     const Result r = RunIn({"--decimal-separator", ",", "materials"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Кодификатор материалов (" + dir + "/MatTreeRigidConstruction.dbf)\n"
-                     "Цементобетон\n"
-                     "  тяжелый\n"
-                     "    1905  Btb 2,4\n"
-                     "    1909  Btb 0,8  [скрыт]\n"
-                     "10000  Щебень местный\n"
-                     "\n"
-                     "Дополнительные материалы (" + dir + "/ExtraMatRigidConstruction.dbf)\n"
-                     "  10000  Щебень местный\n"
-                     "    тип: щебень неукрепленный; расчет по таблицам кода 3400\n"
-                     "    Gamma=2000,00, E1=300,00, E2=0,00, E3=0,00, M=0,00, Alpha=0,00, "
-                     "R0=0,00, C=0,00000, C_стат=0,00000, Phi=0,00, Phi_стат=0,00\n");
+    EXPECT_EQ(r.out, "Кодификатор материалов (" + dir +
+                         "/MatTreeRigidConstruction.dbf)\n"
+                         "Цементобетон\n"
+                         "  тяжелый\n"
+                         "    1905  Btb 2,4\n"
+                         "    1909  Btb 0,8  [скрыт]\n"
+                         "10000  Щебень местный\n"
+                         "\n"
+                         "Дополнительные материалы (" +
+                         dir +
+                         "/ExtraMatRigidConstruction.dbf)\n"
+                         "  10000  Щебень местный\n"
+                         "    тип: щебень неукрепленный; расчет по таблицам кода 3400\n"
+                         "    Gamma=2000,00, E1=300,00, E2=0,00, E3=0,00, M=0,00, Alpha=0,00, "
+                         "R0=0,00, C=0,00000, C_стат=0,00000, Phi=0,00, Phi_стат=0,00\n");
 }
 
 TEST_F(CliMaterialsTest, OneCode) {
@@ -316,8 +319,8 @@ TEST_F(CliAppTest, FailingDesignExitsWithThreeAndKeepsItsReport) {
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.out.ends_with("\nПрочность не обеспечена\n")) << r.out;
 
-    const Result report = Run({"--decimal-separator", ",", "report", thin, "--options", "1",
-                               "-o", dir.File("report.txt")});
+    const Result report = Run({"--decimal-separator", ",", "report", thin, "--options", "1", "-o",
+                               dir.File("report.txt")});
     EXPECT_EQ(report.code, 3);
     EXPECT_EQ(report.err, "Результаты расчетов\n");
     EXPECT_EQ(report.out.rfind("            Результаты расчета \n", 0), 0U);
@@ -329,8 +332,9 @@ TEST_F(CliAppTest, FailingDesignExitsWithThreeAndKeepsItsReport) {
 
     const Result none = Run({"--decimal-separator", ",", "select", thin});
     EXPECT_EQ(none.code, 3);
-    EXPECT_EQ(none.err, "Ни одна из конструкций не удовлетворяет заданным условиям\n"
-                        "Расчеты при максимальных толщинах\n");
+    EXPECT_EQ(none.err,
+              "Ни одна из конструкций не удовлетворяет заданным условиям\n"
+              "Расчеты при максимальных толщинах\n");
     EXPECT_EQ(none.out.rfind("            Результаты расчета \n", 0), 0U);
 }
 
@@ -376,8 +380,7 @@ TEST_F(CliAppTest, SelectListsTheVariantsCheapestFirst) {
 TEST_F(CliAppTest, SelectDrawsAVariant) {
     TempDir dir;
     const std::string file = dir.File("вариант 2.dxf");
-    const Result r =
-        Run({"--decimal-separator", ",", "select", kLocal, "--drawing", "2", file});
+    const Result r = Run({"--decimal-separator", ",", "select", kLocal, "--drawing", "2", file});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Чертеж варианта 2 записан в файл " + file + "\n");

@@ -15,11 +15,11 @@
 namespace durovia {
 namespace {
 
-using testing::SetPlainSite;
-using testing::GiveApplications;
-using testing::AddCodeLayer;
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::AddCodeLayer;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
 
 // Whether a report line shows a number that is none.
 bool ShowsNoNumber(const std::string& line) {

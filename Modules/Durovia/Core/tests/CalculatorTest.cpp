@@ -13,12 +13,11 @@
 namespace durovia {
 namespace {
 
-using testing::GiveApplications;
-using testing::SetSampleTraffic;
-using testing::AddCodeLayer;
-using testing::ErrorText;
-using testing::SeparatorGuard;
-
+using test_util::AddCodeLayer;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetSampleTraffic;
 
 std::string Fixed(long double value, int decimals) {
     return kadrix::FloatToStrFixed(value, decimals);
@@ -28,9 +27,7 @@ std::string Fixed(long double value, int decimals) {
 // load A2 of ОДН 218.046-01: Np = 0.55 · 1.25 · 100 = 68.75.
 class CalculatorTest : public ::testing::Test {
   protected:
-    CalculatorTest() {
-        SetSampleTraffic(design_);
-    }
+    CalculatorTest() { SetSampleTraffic(design_); }
 
     void UseOtherLoad(int selector, const char* qrst, const char* p) {
         design_.SetItemIndex(param::LoadingGroupSelector, selector);
@@ -50,16 +47,17 @@ class CalculatorTest : public ::testing::Test {
 
 TEST_F(CalculatorTest, LoadCollectionReport) {
     SeparatorGuard comma(',');
-    EXPECT_EQ(CalcLoadings(design_).Lines(), (std::vector<std::string>{
-                              "Группа расчетной нагрузки - A2",
-                              "Диаметр штампа расчетного колеса - 39,000 см",
-                              "Приведенная интенсивность на год службы T=1 - 68,750 авт/сут",
-                              "Приведенная интенсивность на срок службы дорожной одежды T= 20 - "
-                              "173,728 авт/сут",
-                              "Расчетное количество дней в году - 145",
-                              "Суммарное расчетное число приложений расчетной нагрузки - "
-                              "302267,253",
-                          }));
+    EXPECT_EQ(CalcLoadings(design_).Lines(),
+              (std::vector<std::string>{
+                  "Группа расчетной нагрузки - A2",
+                  "Диаметр штампа расчетного колеса - 39,000 см",
+                  "Приведенная интенсивность на год службы T=1 - 68,750 авт/сут",
+                  "Приведенная интенсивность на срок службы дорожной одежды T= 20 - "
+                  "173,728 авт/сут",
+                  "Расчетное количество дней в году - 145",
+                  "Суммарное расчетное число приложений расчетной нагрузки - "
+                  "302267,253",
+              }));
 }
 
 TEST_F(CalculatorTest, YearOfTheIntensityDiscountsTheTotal) {
@@ -86,13 +84,14 @@ TEST_F(CalculatorTest, GivenTotalSkipsTheTraffic) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(calc_.TotalApplications(false), 2500000);
 
-    EXPECT_EQ(CalcLoadings(design_).Lines(), (std::vector<std::string>{
-                              "Группа расчетной нагрузки - A2",
-                              "Диаметр штампа расчетного колеса - 39.000 см",
-                              "Расчетное количество дней в году - 145",
-                              "Суммарное расчетное число приложений расчетной нагрузки - "
-                              "2500000.000",
-                          }));
+    EXPECT_EQ(CalcLoadings(design_).Lines(),
+              (std::vector<std::string>{
+                  "Группа расчетной нагрузки - A2",
+                  "Диаметр штампа расчетного колеса - 39.000 см",
+                  "Расчетное количество дней в году - 145",
+                  "Суммарное расчетное число приложений расчетной нагрузки - "
+                  "2500000.000",
+              }));
 
     // The design days are reported even then, so the district must be given.
     design_.SetItemIndex(param::NDistrict, -1);
@@ -196,13 +195,16 @@ TEST_F(CalculatorTest, OtherLoadStampNeedsAPositiveLoadAndPressure) {
         const char* p;
         const char* message;
     };
-    for (const Case& c : {Case{"0", "0,6", "Статическая нагрузка на колесо должна быть больше нуля"},
-                          Case{"-50", "0,6", "Статическая нагрузка на колесо должна быть больше нуля"},
-                          Case{"50", "0", "Давление в шине должно быть больше нуля"},
-                          Case{"50", "-0,6", "Давление в шине должно быть больше нуля"}}) {
+    for (const Case& c :
+         {Case{"0", "0,6", "Статическая нагрузка на колесо должна быть больше нуля"},
+          Case{"-50", "0,6", "Статическая нагрузка на колесо должна быть больше нуля"},
+          Case{"50", "0", "Давление в шине должно быть больше нуля"},
+          Case{"50", "-0,6", "Давление в шине должно быть больше нуля"}}) {
         UseOtherLoad(0, c.qrst, c.p);
-        EXPECT_EQ(ErrorText([&] { calc_.DesignStampDiameter(false); }), c.message) << c.qrst << " " << c.p;
-        EXPECT_EQ(ErrorText([&] { calc_.DynamicStampDiameter(); }), c.message) << c.qrst << " " << c.p;
+        EXPECT_EQ(ErrorText([&] { calc_.DesignStampDiameter(false); }), c.message)
+            << c.qrst << " " << c.p;
+        EXPECT_EQ(ErrorText([&] { calc_.DynamicStampDiameter(); }), c.message)
+            << c.qrst << " " << c.p;
     }
     // Where no root is taken the inputs pass as they are.
     UseOtherLoad(0, "0", "0");
@@ -230,8 +232,10 @@ TEST(LoadCollectionTest, FirstMissingInputInReadingOrderIsReported) {
         {"'x' is not a valid integer value", [](TDesign& d) { d.SetText(5, "20"); }},
         {"Не задана расчетная полоса", [](TDesign& d) { d.SetItemIndex(param::NStrip, 0); }},
         {"Не задано количество полос", [](TDesign& d) { d.SetItemIndex(param::NumStrips, 0); }},
-        {"Не задан год на который дана интенсивность", [](TDesign& d) { d.SetText(param::T, "1"); }},
-        {"Не задан показатель изменения интенсивности", [](TDesign& d) { d.SetText(param::Q, "1.04"); }},
+        {"Не задан год на который дана интенсивность",
+         [](TDesign& d) { d.SetText(param::T, "1"); }},
+        {"Не задан показатель изменения интенсивности",
+         [](TDesign& d) { d.SetText(param::Q, "1.04"); }},
         {"Не задана категоря", [](TDesign& d) { d.SetItemIndex(param::Category, 2); }},
         {"Не задан тип дорожной одежды", [](TDesign& d) { d.SetItemIndex(param::RoadbedType, 0); }},
         {"Не задан номер района по кол-ву расчетных дней",

@@ -12,18 +12,17 @@
 namespace durovia {
 namespace {
 
-using testing::ErrorText;
-
+using test_util::ErrorText;
 
 TEST(RequiredStrengthFactor, CurveInterpolationAndExtrapolation) {
     struct Case {
         long double reliability;
         long double factor;
     };
-    for (const Case& c : {Case{0.95, 1.0}, Case{0.9, 0.94}, Case{0.92, 0.964}, Case{0.98, 1.1},
-                          Case{0.7, 0.8}, Case{0.99, 1.1L + 0.1L / 3}, Case{0.6, 0.73},
-                          Case{0.985, 1.1L + 0.05L / 3}, Case{0.9805, 1.1}, Case{0.6995, 0.8},
-                          Case{0.3, 0.52}}) {
+    for (const Case& c :
+         {Case{0.95, 1.0}, Case{0.9, 0.94}, Case{0.92, 0.964}, Case{0.98, 1.1}, Case{0.7, 0.8},
+          Case{0.99, 1.1L + 0.1L / 3}, Case{0.6, 0.73}, Case{0.985, 1.1L + 0.05L / 3},
+          Case{0.9805, 1.1}, Case{0.6995, 0.8}, Case{0.3, 0.52}}) {
         EXPECT_NEAR(double(RequiredStrengthFactor(c.reliability)), double(c.factor), 1e-12)
             << double(c.reliability);
     }
@@ -358,18 +357,18 @@ TEST(MaterialTablesTest, TemperatureCoefficient) {
         double kt;
     };
     for (const Case& c : {
-             Case{kII2, 22, 0.83},       // on a grid value: the next lower column
+             Case{kII2, 22, 0.83},  // on a grid value: the next lower column
              Case{kIV, 22.5, 0.78},
-             Case{kV, 15, 0.94},         // thinner than the table: 16 cm
-             Case{kI1, 30, 0.67},        // thicker than the table: 26 cm
-             Case{kI1, 17, 0.95},        // up to 17 cm: the 16-cm column
+             Case{kV, 15, 0.94},   // thinner than the table: 16 cm
+             Case{kI1, 30, 0.67},  // thicker than the table: 26 cm
+             Case{kI1, 17, 0.95},  // up to 17 cm: the 16-cm column
              Case{kI1, 17.01, 0.93},
              Case{kI1, 26, 0.7},
              Case{kI1, 26.01, 0.67},
              Case{kII2, 22.0005, 0.83},  // within the key tolerance of 22
              Case{kII2, 21.9995, 0.83},
              Case{kII2, 22.002, 0.8},
-             Case{kIII1, 21.5, 0.82},    // the mended cell of the zones III
+             Case{kIII1, 21.5, 0.82},  // the 21-cm cell: 0.82, not the misprinted 0.92
              Case{kIII3, 22, 0.82},
              Case{kIII1, 21, 0.84},
              Case{kIII1, 23, 0.79},

@@ -8,9 +8,8 @@
 namespace durovia {
 namespace {
 
-using testing::ErrorText;
-using testing::SeparatorGuard;
-
+using test_util::ErrorText;
+using test_util::SeparatorGuard;
 
 // Every input that has a message, asked for on a new design (Delta2 and Snp,
 // which a new design gives, emptied first).
@@ -150,7 +149,8 @@ TEST(DesignTest, IntegerTextsAreTrimmedThenStrict) {
     design.SetText(4, "12 5");
     EXPECT_EQ(ErrorText([&] { design.GetTrafficCount(1); }), "'12 5' is not a valid integer value");
     design.SetText(param::T, "1,5");
-    EXPECT_EQ(ErrorText([&] { design.GetIntParam(param::T); }), "'1,5' is not a valid integer value");
+    EXPECT_EQ(ErrorText([&] { design.GetIntParam(param::T); }),
+              "'1,5' is not a valid integer value");
 }
 
 TEST(DesignTest, ChecksOnLeavingAFieldDoNotTrim) {

@@ -14,11 +14,11 @@
 namespace durovia {
 namespace {
 
-using testing::SetPlainSite;
-using testing::GiveApplications;
-using testing::AddCodeLayer;
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::AddCodeLayer;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
 
 constexpr const char* kSoilName = "Суглинок легкий пылеватый";
 

@@ -15,11 +15,11 @@
 namespace durovia {
 namespace {
 
-using testing::SetPlainSite;
-using testing::GiveApplications;
-using testing::AddCodeLayer;
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::AddCodeLayer;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
 
 // Zone II-4, humidity scheme 1, plain relief, embankment, reliability 0.95
 // and a given total of 550 000 load applications.
@@ -30,9 +30,7 @@ class LayerParametersTest : public ::testing::Test {
         GiveApplications(design_, "550000");
     }
 
-    void AddLayer(std::int32_t code) {
-        AddCodeLayer(design_, code);
-    }
+    void AddLayer(std::int32_t code) { AddCodeLayer(design_, code); }
     // The row of one layer of the given code, 10 cm thick.
     TMatRec Resolve(std::int32_t code) {
         calc_.ResolveLayerParameters(code, 10, 60);
@@ -77,8 +75,8 @@ TEST_F(LayerParametersTest, EveryFamilyFillsItsFields) {
     // The sand's φ and c at ΣNp = 550 000, between the columns 10⁵ and 10⁶.
     sand.Phi = 28 + (27 - 28) * 0.5;
     sand.Cn = 0.003 + (0.002 - 0.003) * 0.5;
-    for (const TMatRec& expected : {asphalt, concrete, fineConcrete, sandSoil, crushedStone, sand,
-                                    film}) {
+    for (const TMatRec& expected :
+         {asphalt, concrete, fineConcrete, sandSoil, crushedStone, sand, film}) {
         const TMatRec rec = Resolve(expected.Code);
         EXPECT_EQ(rec.E1, expected.E1) << expected.Code;
         EXPECT_EQ(rec.E2, expected.E2) << expected.Code;
@@ -155,7 +153,9 @@ TEST_F(LayerParametersTest, FailedLayerKeepsTheRowsBeforeIt) {
     AddLayer(1905);
     AddLayer(2500);
     AddLayer(3400);
-    EXPECT_EQ(ErrorText([&] { calc_.BuildLayerParameters({20, 30, 40}); }),
+    EXPECT_EQ(ErrorText([&] {
+                  calc_.BuildLayerParameters({20, 30, 40});
+              }),
               "Нет данных для материала с кодом 2500");
     EXPECT_EQ(calc_.LayerParameters().RowCount(), 1);
     EXPECT_EQ(ErrorText([&] { TCalculator(TDesign(), extra_).BuildLayerParameters({}); }),

@@ -10,9 +10,9 @@
 namespace durovia {
 namespace {
 
-using testing::ErrorText;
-using testing::SeparatorGuard;
-using testing::TempDir;
+using test_util::ErrorText;
+using test_util::SeparatorGuard;
+using test_util::TempDir;
 
 // The catalogue of one test, read from its own folder.
 class CatalogueTest : public ::testing::Test {
@@ -42,8 +42,8 @@ TEST(MatArrayTest, StructureMatchesTheRecordAndSurvivesTheFile) {
 
     TempDir dir;
     TMatArray table;
-    TMatRec rec{10001, 1.25, 2, 3, 4, 30.5, 31, 0.012, 0.013, 2400, 5.5, 6.25,
-                9.75, 0, 4, 0.725, 0, 0};
+    TMatRec rec{10001, 1.25, 2,    3,    4, 30.5, 31,    0.012, 0.013,
+                2400,  5.5,  6.25, 9.75, 0, 4,    0.725, 0,     0};
     table.AddRec(rec);
     kadrix::SaveToDbf(table, dir.File("m.dbf"));
     TMatArray read;
@@ -63,8 +63,8 @@ TEST(MatArrayTest, FindByCodePrefersTheLaterRow) {
 }
 
 TEST(MatArrayTest, CodeClassFollowsTheTypeOfAnExtraMaterial) {
-    const std::pair<int, std::int32_t> cases[] = {{0, 10005}, {1, 1100}, {2, 3040}, {3, 3400},
-                                                  {4, 3600},  {5, 3610}, {6, 3620}, {7, 2000},
+    const std::pair<int, std::int32_t> cases[] = {{0, 10005}, {1, 1100},  {2, 3040},  {3, 3400},
+                                                  {4, 3600},  {5, 3610},  {6, 3620},  {7, 2000},
                                                   {8, 2030},  {9, 10005}, {-1, 10005}};
     for (const auto& [type, expected] : cases) {
         TMatRec rec;
@@ -147,8 +147,7 @@ TEST(MaterialTextTest, FullNameLeavesOutAmpersandNamesAndSiblings) {
 
 TEST(MaterialTextTest, PropertiesTextFollowsTheCodeFamily) {
     const SeparatorGuard comma(',');
-    TMatRec r{0, 4400, 2600, 8600, 480, 35.5, 36, 0.0125, 0.014, 2400, 6, 5, 10, 0, 0, 0.726, 0,
-              0};
+    TMatRec r{0, 4400, 2600, 8600, 480, 35.5, 36, 0.0125, 0.014, 2400, 6, 5, 10, 0, 0, 0.726, 0, 0};
     const std::pair<std::int32_t, std::string> cases[] = {
         {1000, "Gamma=2400,00, E1=4400,00, E2=2600,00, E3=8600,00, M=6,00, Alpha=5,00, R0=10,00"},
         {1905, "Gamma=2400,00, E1=4400,00, E2=2600,00, R0=10,00"},
@@ -170,14 +169,13 @@ TEST(MaterialTextTest, PropertiesTextFollowsTheCodeFamily) {
 
 TEST(MaterialTextTest, CellsShowOnlyWhatTheFamilyHas) {
     const SeparatorGuard point('.');
-    TMatRec r{0, 4400.4, 2600.6, 8600, 480, 35.5, 36, 0.0125, 0.014, 2400, 6, 5, 10, 0, 0, 0.7264,
-              0, 0};
+    TMatRec r{0,    4400.4, 2600.6, 8600, 480, 35.5, 36,     0.0125, 0.014,
+              2400, 6,      5,      10,   0,   0,    0.7264, 0,      0};
     using Cells = std::array<std::string, 12>;
     const std::pair<std::int32_t, Cells> cases[] = {
         {1000, {"4400", "2601", "8600", "10.00", "-", "-", "-", "-", "2400", "6.00", "5.00", "-"}},
         {1950, {"4400", "2601", "8600", "10.00", "-", "-", "-", "-", "2400", "6.00", "5.00", "-"}},
-        {2020,
-         {"4400", "-", "-", "-", "35.50", "36.00", "0.01250", "0.01400", "-", "-", "-", "-"}},
+        {2020, {"4400", "-", "-", "-", "35.50", "36.00", "0.01250", "0.01400", "-", "-", "-", "-"}},
         {2038,
          {"4400", "-", "-", "-", "35.50", "36.00", "0.01250", "0.01400", "-", "-", "-", "0.726"}},
         {3000, {"4400", "-", "-", "-", "-", "-", "-", "-", "2400", "-", "-", "-"}},

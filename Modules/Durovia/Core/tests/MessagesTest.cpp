@@ -11,11 +11,11 @@
 namespace durovia {
 namespace {
 
-using testing::Cp1251Lines;
-using testing::ErrorText;
-using testing::RecordingWarnings;
-using testing::SeparatorGuard;
-using testing::TempDir;
+using test_util::Cp1251Lines;
+using test_util::ErrorText;
+using test_util::RecordingWarnings;
+using test_util::SeparatorGuard;
+using test_util::TempDir;
 
 TEST(ReportTest, LinesAreKeptUntilClearedOrTaken) {
     TReport report;
@@ -55,7 +55,9 @@ TEST(SaveMessagesTest, LineWindows1251CannotHoldIsRefusedAndNothingWritten) {
     TempDir dir;
     const std::string path = dir.File("отчет.txt");
     kadrix::WriteFileAtomically(path, "прежний");
-    EXPECT_EQ(ErrorText([&] { SaveMessages(path, {"первая", "σ = 1,5 МПа"}); }),
+    EXPECT_EQ(ErrorText([&] {
+                  SaveMessages(path, {"первая", "σ = 1,5 МПа"});
+              }),
               "Строка 2 отчета содержит символы, которых нет в кодировке Windows-1251; файл не "
               "записан");
     EXPECT_EQ(kadrix::ReadWholeFile(path), "прежний");

@@ -11,8 +11,8 @@
 namespace durovia {
 namespace {
 
-using testing::ErrorText;
-using testing::RecordingProgress;
+using test_util::ErrorText;
+using test_util::RecordingProgress;
 
 TEST(ProgressTest, NestsThrottlesAndStops) {
     RecordingProgress sink;

@@ -12,10 +12,9 @@
 namespace durovia {
 namespace {
 
-using testing::Cp1251Lines;
-using testing::ErrorText;
-using testing::TempDir;
-
+using test_util::Cp1251Lines;
+using test_util::ErrorText;
+using test_util::TempDir;
 
 // The lines of a file image, decoded, without their CR LF.
 std::vector<std::string> Lines(const std::string& bytes) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Calculator.h"
 #include "DwgMaker.h"
 #include "TestUtil.h"
 
@@ -20,10 +19,10 @@ using kadrix::TEntity;
 using kadrix::TInsert;
 using kadrix::TPolyline;
 using kadrix::TText;
-using testing::SetPlainSite;
-using testing::GiveApplications;
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
 
 struct TBox {
     double X1, Y1, X2, Y2;
@@ -42,8 +41,8 @@ TSheet Read(const TDrawing& drawing) {
     TSheet sheet;
     for (const TEntity& e : drawing.ModelSpace().Entities()) {
         if (const auto* p = std::get_if<TPolyline>(&e.Data); p != nullptr && p->Closed) {
-            sheet.Boxes.push_back({p->Vertices[0].X, p->Vertices[0].Y, p->Vertices[2].X,
-                                   p->Vertices[2].Y});
+            sheet.Boxes.push_back(
+                {p->Vertices[0].X, p->Vertices[0].Y, p->Vertices[2].X, p->Vertices[2].Y});
         } else if (const auto* t = std::get_if<TText>(&e.Data)) {
             sheet.Texts.push_back(t->Text);
         } else if (const auto* i = std::get_if<TInsert>(&e.Data)) {
@@ -86,8 +85,11 @@ bool IsHatch(const TDrawing& drawing, const kadrix::TBlock* block, const TBox& b
     TDrawing reference;
     kadrix::TDwgMaker maker(reference);
     kadrix::TPosArray outline;
-    for (const kadrix::TPos& p : {kadrix::TPos{box.X1, box.Y1}, {box.X2, box.Y1},
-                                  {box.X2, box.Y2}, {box.X1, box.Y2}, {box.X1, box.Y1}}) {
+    for (const kadrix::TPos& p : {kadrix::TPos{box.X1, box.Y1},
+                                  {box.X2, box.Y1},
+                                  {box.X2, box.Y2},
+                                  {box.X1, box.Y2},
+                                  {box.X1, box.Y1}}) {
         outline.AddPoint(p);
     }
     if (pattern == 0) {
@@ -137,17 +139,15 @@ TEST_F(DrawingTest, LayersDimensionsAndFrame) {
     const double top = -27.5;
     const double right = std::max(6 * h + h, 200.0) + left + 24;
     const std::vector<TBox> boxes = {
-        {left, top, left + 200, top - 24},
-        {left, top - 24, left + 200, top - 42},
+        {left, top, left + 200, top - 24},      {left, top - 24, left + 200, top - 42},
         {left, top - 42, left + 200, top - 43},  // 1 unit, whatever its thickness
         {left, top - 43, left + 200, top - 67},  // as high as the thickest above
-        {-2, 0, right, top - 67 - 4},
-        {-2, 0, right, 5 * h},
+        {-2, 0, right, top - 67 - 4},           {-2, 0, right, 5 * h},
     };
     EXPECT_EQ(sheet.Boxes, boxes);
-    EXPECT_EQ(sheet.Texts, (std::vector<std::string>{"E=182.500 Мпа", "Бетон", "Щебень",
-                                                     "Пленка", "Грунт", "24.00", "18.00",
-                                                     "Обход", "Вариант 5"}));
+    EXPECT_EQ(sheet.Texts,
+              (std::vector<std::string>{"E=182.500 Мпа", "Бетон", "Щебень", "Пленка", "Грунт",
+                                        "24.00", "18.00", "Обход", "Вариант 5"}));
     // One block per hatch, each the builder's own for that outline.
     ASSERT_EQ(sheet.Inserted.size(), 4U);
     const int patterns[] = {14, 15, 0, 17};
@@ -178,6 +178,18 @@ TEST_F(DrawingTest, OneLayerLiesUnderTheLegend) {
 
 // A design's variant: the kinds come from the layer parameter table and the
 // modulus is that of the base under the slab.
+//
+// Worked out by hand: the loam 2034 in the zone II-4 under scheme 1 has the table humidity
+// 0.65; on an embankment in a plain, with t = 1.71 of the reliability 0.95,
+// W = 0.65 · (1 + 0.1 · 1.71) = 0.76115, and its E, between 34 at W = 0.75 and 29 at 0.80,
+// is 34 − 5 · 0.01115 / 0.05 = 32.885 (the report prints E4 = 32,89). The base folds from the
+// subgrade up with D = 50 cm and stops at the slab. The sand, E = 120 and 30 cm, on the loam:
+// n = (32.885 / 120)^(1/3) = 0.64954, he = 2 · 30 · (120 / (6 · 32.885))^(1/3) = 50.835,
+// E = 120 · (1.05 − 0.1 · 0.6 · (1 − n)) /
+//     (0.71 · n · atan(1.35 · he / 50) + (2 / π) · (120 / 32.885) · atan(50 / he))
+//   = 123.477 / 2.23934 = 55.1398.
+// The crushed stone, E = 450 and 18 cm, on that: n = 0.49669, he = 39.887,
+// E = 464.346 / 4.95264 = 93.7574.
 TEST(ConstructionDrawingTest, VariantOfADesign) {
     const SeparatorGuard comma(',');
     TDesign design;
@@ -192,8 +204,7 @@ TEST(ConstructionDrawingTest, VariantOfADesign) {
     BuildConstructionDrawing(design, {24, 18, 30, 0}, 2, drawing);
     const TSheet sheet = Read(drawing);
     ASSERT_EQ(sheet.Texts.size(), 10U);
-    EXPECT_EQ(sheet.Texts.front().rfind("E=", 0), 0U);
-    EXPECT_TRUE(sheet.Texts.front().ends_with(" Мпа"));
+    EXPECT_EQ(sheet.Texts.front(), "E=93,757 Мпа");
     EXPECT_EQ(sheet.Texts[5], "24,00");
     EXPECT_EQ(sheet.Texts[7], "30,00");
     EXPECT_EQ(sheet.Texts[8], "Подъезд");
@@ -203,11 +214,6 @@ TEST(ConstructionDrawingTest, VariantOfADesign) {
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsHatch(drawing, sheet.Inserted[i], sheet.Boxes[i], patterns[i])) << i;
     }
-    // The modulus is the base's, D = 50 cm under the slab.
-    TCalculator calc(design);
-    calc.BuildLayerParameters({24, 18, 30, 0});
-    EXPECT_EQ(sheet.Texts.front(),
-              kadrix::Format("E=%.*f Мпа", 3, calc.BaseModulus(false)));
 }
 
 }  // namespace

@@ -21,12 +21,12 @@
 namespace durovia {
 namespace {
 
-using testing::DocxDump;
-using testing::ErrorText;
-using testing::RecordingProgress;
-using testing::RunCommand;
-using testing::SeparatorGuard;
-using testing::TempDir;
+using test_util::DocxDump;
+using test_util::ErrorText;
+using test_util::RecordingProgress;
+using test_util::RunCommand;
+using test_util::SeparatorGuard;
+using test_util::TempDir;
 using Lines = std::vector<std::string>;
 
 // ---------------------------------------------------------------------------
@@ -451,7 +451,7 @@ TEST_F(ResultSheetTest, FiguresAreThoseOfTheChecks) {
     for (std::size_t i = 0; i < shear.size(); ++i) {
         EXPECT_EQ(figures.Shear[i].has_value(), shear[i]) << i;
     }
-    EXPECT_FALSE(figures.Bending.has_value());  // no asphalt on top
+    EXPECT_FALSE(figures.Bending.has_value());   // no asphalt on top
     EXPECT_TRUE(calc.Report().Lines().empty());  // nothing is reported
 
     const TCheckFigures& slab = *figures.Slab;
@@ -595,9 +595,9 @@ TEST_F(ResultSheetTest, CalculationErrorEndsTheFilling) {
 // "Стоп" ends the filling silently: the indicator closes, nothing is written.
 TEST_F(ResultSheetTest, StopEndsTheFilling) {
     progress_.stop = true;
-    EXPECT_THROW(FillResultSheet(design_, thicknesses_, Output(), SHIPPED_TEMPLATE,
-                                 {&progress_, nullptr}),
-                 kadrix::EAbort);
+    EXPECT_THROW(
+        FillResultSheet(design_, thicknesses_, Output(), SHIPPED_TEMPLATE, {&progress_, nullptr}),
+        kadrix::EAbort);
     EXPECT_EQ(progress_.log, (Lines{"open Создание ведомости Word 8", "close"}));
     ExpectNothingWritten();
 }

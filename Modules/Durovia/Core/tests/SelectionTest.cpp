@@ -13,12 +13,12 @@
 namespace durovia {
 namespace {
 
-using testing::SetPlainSite;
-using testing::SetSampleTraffic;
-using testing::ErrorText;
-using testing::RecordingProgress;
-using testing::RecordingWarnings;
-using testing::SeparatorGuard;
+using test_util::ErrorText;
+using test_util::RecordingProgress;
+using test_util::RecordingWarnings;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
+using test_util::SetSampleTraffic;
 
 // A category IV road (ΣNp ≈ 302 267), zone II-4, Btb 2,4 slab on crushed
 // stone, medium sand and a sandy subgrade; no checks unless a test sets some.
@@ -127,8 +127,7 @@ TEST_F(SelectionTest, RangesAreCheckedBeforeAnything) {
     EXPECT_EQ(result.Report.Lines(),
               (std::vector<std::string>{"Hmax < Hmin \"Плита\"",
                                         "Неверно задан шаг перебора \"Щебень\""}));
-    EXPECT_EQ(ErrorText([] { SelectConstructions(TDesign()); }),
-              "Не заданы слои дорожной одежды");
+    EXPECT_EQ(ErrorText([] { SelectConstructions(TDesign()); }), "Не заданы слои дорожной одежды");
 }
 
 TEST_F(SelectionTest, RaisedSlabKeepsTheCount) {

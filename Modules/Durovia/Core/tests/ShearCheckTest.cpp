@@ -18,11 +18,11 @@
 namespace durovia {
 namespace {
 
-using testing::SetPlainSite;
-using testing::GiveApplications;
-using testing::AddCodeLayer;
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::AddCodeLayer;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
 
 using Lines = std::vector<std::string>;
 
@@ -38,9 +38,7 @@ class ShearCheckTest : public ::testing::Test {
         design_.SetItemIndex(param::LoadingGroup, 0);
     }
 
-    void AddLayer(const std::string& name, std::int32_t code) {
-        AddCodeLayer(design_, code, name);
-    }
+    void AddLayer(const std::string& name, std::int32_t code) { AddCodeLayer(design_, code, name); }
     // Slab 22 cm, crushed stone 20 cm, medium sand 30 cm on a loam whose
     // design humidity is W = 0.68 · 1.171 = 0.79628 (E = 29.372 MPa).
     void AddRealConstruction() {
@@ -55,8 +53,7 @@ class ShearCheckTest : public ::testing::Test {
         design_.SetText(param::Qrst, qrst);
         design_.SetText(param::P, p);
     }
-    TCheckResult Check(TShearVariant variant, const std::vector<double>& thicknesses,
-                       bool report) {
+    TCheckResult Check(TShearVariant variant, const std::vector<double>& thicknesses, bool report) {
         return variant == TShearVariant::Moving ? calc_.ShearCheck(thicknesses, report)
                                                 : calc_.StaticShearCheck(thicknesses, report);
     }
@@ -134,12 +131,17 @@ TEST_F(ShearCheckTest, MovingLoadReportOfARealConstruction) {
     const TCheckResult result = calc_.ShearCheck({22, 20, 30, 0}, false);
     ASSERT_EQ(result.Figures.size(), 2U);
     const auto figures = [](const TCheckFigures& f) {
-        return Lines{std::to_string(f.Layer), kadrix::FloatToStrFixed(f.F, 5),
-                     kadrix::FloatToStrFixed(f.R, 5), kadrix::FloatToStrFixed(f.K, 3),
-                     kadrix::FloatToStrFixed(f.Kreq, 3), f.Passed ? "+" : "-"};
+        return Lines{std::to_string(f.Layer),
+                     kadrix::FloatToStrFixed(f.F, 5),
+                     kadrix::FloatToStrFixed(f.R, 5),
+                     kadrix::FloatToStrFixed(f.K, 3),
+                     kadrix::FloatToStrFixed(f.Kreq, 3),
+                     f.Passed ? "+" : "-"};
     };
-    EXPECT_EQ(figures(result.Figures[0]), (Lines{"3", "0.01105", "0.00600", "0.543", "1.000", "-"}));
-    EXPECT_EQ(figures(result.Figures[1]), (Lines{"2", "0.01116", "0.01560", "1.397", "1.000", "+"}));
+    EXPECT_EQ(figures(result.Figures[0]),
+              (Lines{"3", "0.01105", "0.00600", "0.543", "1.000", "-"}));
+    EXPECT_EQ(figures(result.Figures[1]),
+              (Lines{"2", "0.01116", "0.01560", "1.397", "1.000", "+"}));
 }
 
 // The same construction under the static load: the cohesion and friction at

@@ -19,10 +19,10 @@
 namespace durovia {
 namespace {
 
-using testing::SetPlainSite;
-using testing::GiveApplications;
-using testing::ErrorText;
-using testing::SeparatorGuard;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
 
 std::string Fixed(long double value, int decimals) {
     return kadrix::FloatToStrFixed(value, decimals);
@@ -118,9 +118,9 @@ TEST_F(SlabCheckTest, ReportOfARealConstruction) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"до расчета"});
     ASSERT_EQ(result.Figures.size(), 1U);
     const TCheckFigures& f = result.Figures.front();
-    EXPECT_EQ((std::vector<std::string>{Fixed(f.F, 3), Fixed(f.R, 3), Fixed(f.K, 3),
-                                        Fixed(f.Kreq, 3)}),
-              (std::vector<std::string>{"2,113", "1,192", "0,564", "1,000"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{Fixed(f.F, 3), Fixed(f.R, 3), Fixed(f.K, 3), Fixed(f.Kreq, 3)}),
+        (std::vector<std::string>{"2,113", "1,192", "0,564", "1,000"}));
     EXPECT_EQ(f.Layer, 0);
     EXPECT_FALSE(f.Passed);
     EXPECT_EQ(Fixed(calc_.SlabBendingStress(false), 5), "2,11265");

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,41 +19,11 @@
 #include "Messages.h"
 #include "Progress.h"
 
-namespace durovia::testing {
+namespace durovia::test_util {
 
-using kadrix::testing::ErrorText;
-using kadrix::testing::SeparatorGuard;
-
-// A fresh empty folder for the files of one test, removed with it.
-class TempDir {
-  public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("durovia-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    // Names of the files in the folder.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
+using kadrix::test_util::ErrorText;
+using kadrix::test_util::SeparatorGuard;
+using kadrix::test_util::TempDir;
 
 // A progress sink that records what it is asked to show. With `stop` it asks
 // to stop at the first refresh, and waits a little when it opens so that the
@@ -188,4 +157,4 @@ inline void AddCodeLayer(TDesign& design, std::int32_t code, const std::string& 
     design.AddLayerRow({name, {"0", "0", "0", "0", std::to_string(code)}});
 }
 
-}  // namespace durovia::testing
+}  // namespace durovia::test_util

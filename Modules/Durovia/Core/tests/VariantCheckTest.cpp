@@ -14,12 +14,12 @@
 namespace durovia {
 namespace {
 
-using testing::GiveApplications;
-using testing::SetPlainSite;
-using testing::SetSampleTraffic;
-using testing::ErrorText;
-using testing::RecordingWarnings;
-using testing::SeparatorGuard;
+using test_util::ErrorText;
+using test_util::GiveApplications;
+using test_util::RecordingWarnings;
+using test_util::SeparatorGuard;
+using test_util::SetPlainSite;
+using test_util::SetSampleTraffic;
 
 // A category IV road with 100 very heavy trucks a day on two lanes under the
 // load A2 (ΣNp = 302 267.253), zone II-4, and a slab of Btb 2,4 on crushed
@@ -132,7 +132,9 @@ TEST_F(VariantCheckTest, MinimumSlabRaisesTheVectorOrWarns) {
     EXPECT_EQ(calc.MaxThicknessVector(), (std::vector<double>{18, 20, 30, 0}));
     // With the raise on, the report has no warning.
     calc.ConstructionReport(calc.MaxThicknessVector());
-    EXPECT_EQ(std::count(calc.Report().Lines().begin(), calc.Report().Lines().end(), kConstruction[11]), 0);
+    EXPECT_EQ(
+        std::count(calc.Report().Lines().begin(), calc.Report().Lines().end(), kConstruction[11]),
+        0);
     EXPECT_EQ(calc.Report().Lines()[11], "1: h=18.00 см - \"Бетон Btb 2,4\"");
 
     // A category II road over crushed stone wants 22 cm.

@@ -20,13 +20,13 @@
 namespace durovia {
 namespace {
 
-using testing::DocxDump;
-using testing::ErrorText;
-using testing::P;
-using testing::Package;
-using testing::PartData;
-using testing::Table;
-using testing::TempDir;
+using test_util::DocxDump;
+using test_util::ErrorText;
+using test_util::P;
+using test_util::Package;
+using test_util::PartData;
+using test_util::Table;
+using test_util::TempDir;
 using Lines = std::vector<std::string>;
 
 // ---------------------------------------------------------------------------

@@ -14,10 +14,10 @@
 namespace durovia {
 namespace {
 
-using testing::ErrorText;
-using testing::P;
-using testing::Package;
-using testing::PartData;
+using test_util::ErrorText;
+using test_util::P;
+using test_util::Package;
+using test_util::PartData;
 
 const char* const kDocumentPart = "word/document.xml";
 

@@ -11,7 +11,7 @@
 
 #include "WordPackage.h"
 
-namespace durovia::testing {
+namespace durovia::test_util {
 
 // A minimal word-processing package around the given body.
 inline TPackageParts Package(const std::string& body,
@@ -93,4 +93,4 @@ inline std::string PartData(std::string_view package, const std::string& name) {
     return {};
 }
 
-}  // namespace durovia::testing
+}  // namespace durovia::test_util
