@@ -18,7 +18,7 @@ constexpr int kNoParam = 20;
 constexpr int kZeroParam = 24;
 
 std::vector<TParamInfo> MakeParamTable() {
-    std::vector<TParamInfo> t(47);
+    std::vector<TParamInfo> t(param::kParamCount + 1);
     const auto add = [&t](int id, const char* name, K kind, const char* caption,
                           std::vector<std::string> items, const char* newText,
                           const char* message) {
@@ -131,7 +131,7 @@ std::size_t Slot(int id) {
 }  // namespace
 
 const TParamInfo& ParamInfo(int id) {
-    KADRIX_ASSERT(id >= 1 && id <= 46);
+    KADRIX_ASSERT(id >= 1 && id <= param::kParamCount);
     return ParamTable()[Slot(id)];
 }
 
@@ -148,7 +148,7 @@ TDesign::TDesign() {
 }
 
 void TDesign::New() {
-    for (int id = 1; id <= 46; ++id) {
+    for (int id = 1; id <= param::kParamCount; ++id) {
         const TParamInfo& info = ParamInfo(id);
         if (info.Kind == K::Choice && id != param::LoadingGroupSelector) {
             items_[Slot(id)] = -1;

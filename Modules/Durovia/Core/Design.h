@@ -59,6 +59,8 @@ enum Id : int {
     ObjName = 45,
     LoadingGroupSelector = 46,
 };
+// The ids run from 1 to kParamCount.
+inline constexpr int kParamCount = LoadingGroupSelector;
 }  // namespace param
 
 // How a project parameter is held.
@@ -221,8 +223,9 @@ class TDesign {
     bool SameInputs(const TDesign& other) const;
 
   private:
-    std::array<int, 47> items_{};
-    std::array<std::string, 47> texts_;
+    // Indexed by id; element 0 is unused.
+    std::array<int, param::kParamCount + 1> items_{};
+    std::array<std::string, param::kParamCount + 1> texts_;
     std::array<bool, kFlagCount> flags_{};
     std::string kn_;
     std::vector<TLayerRow> layers_;
