@@ -21,40 +21,40 @@ namespace kadrix {
 // Base of every error the program raises; the message is UTF-8 Russian text
 // meant for the user.
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
 
 // A failed condition of the method or of the inputs (raised by Check).
 class ECadError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A text that is not a number ("'%s' is not a valid floating point value").
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that cannot be opened, read or written.
 class EInOutError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A silent abort: Cancel in a question, "Стоп" in the progress window. Shows
 // nothing.
 class EAbort : public Exception {
-public:
+  public:
     EAbort() : Exception("Operation aborted") {}
 };
 
 // A condition only a programming error can produce (an id an accessor does
 // not serve, an index outside a table).
 class EAssertionFailed : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -154,8 +154,8 @@ std::string ReadWholeFile(const std::string& path);
 
 // Describes one column of a structured TArray.
 struct TFieldDesc {
-    std::string name;      // upper case, 1..10 characters
-    char type = 'N';       // 'C' or 'N'
+    std::string name;  // upper case, 1..10 characters
+    char type = 'N';   // 'C' or 'N'
     std::uint8_t width = 0;
     std::uint8_t decimals = 0;
     std::uint16_t offset = 0;  // byte offset inside a row
@@ -169,7 +169,7 @@ struct TFieldDesc {
 // 8 bytes of a row. Every change runs inside an update bracket: the outermost
 // EndUpdate fires OnChange once and sets Modified.
 class TArray {
-public:
+  public:
     static constexpr long double kKeyTolerance = 0.001L;
     static constexpr int kMaxFields = 255;
 
@@ -234,7 +234,7 @@ public:
         return diff > kKeyTolerance ? 1 : diff < -kKeyTolerance ? -1 : 0;
     }
 
-protected:
+  protected:
     // Brackets one logical change made of several operations.
     class UpdateScope;
 
@@ -243,7 +243,7 @@ protected:
         return data_.data() + std::size_t(index) * recSize_;
     }
 
-private:
+  private:
     void CheckCapacityIndex(std::int32_t index) const;
     void Grow();
     void InsertRaw(std::int32_t index, const void* record);
@@ -263,13 +263,13 @@ private:
 
 // A TArray made without a structure: the base of the numeric arrays.
 class TSimpleArray : public TArray {
-public:
+  public:
     using TArray::TArray;
 };
 
 // A vector of doubles (thicknesses of a variant, results of a check).
 class TDoubleArray : public TSimpleArray {
-public:
+  public:
     TDoubleArray() : TSimpleArray(8) {}
     std::int32_t Add(double value);
     double Items(std::int32_t index) const;
@@ -279,7 +279,7 @@ public:
 
 // A vector of signed 32-bit integers; the key of a row is its integer.
 class TIntegerArray : public TSimpleArray {
-public:
+  public:
     TIntegerArray() : TSimpleArray(4) {}
     std::int32_t Add(std::int32_t value);
     std::int32_t Items(std::int32_t index) const;
@@ -297,7 +297,7 @@ struct TSortRec {
 // Keys with payloads, kept ascending by key once Sorted is on (the variants
 // of the construction selection indexed by their cost).
 class TSortArray : public TSimpleArray {
-public:
+  public:
     TSortArray() : TSimpleArray(12) {}
     std::int32_t Add(const TSortRec& record);
     TSortRec GetRec(std::int32_t index) const;
@@ -312,7 +312,7 @@ struct TPos {
 // A list of points: outlines of a drawing, or in sorted mode the nodes of a
 // curve read by piecewise-linear interpolation (GetY, GetYEx).
 class TPosArray : public TSimpleArray {
-public:
+  public:
     TPosArray() : TSimpleArray(16) {}
     std::int32_t AddPoint(const TPos& point);
     TPos GetPoint(std::int32_t index) const;

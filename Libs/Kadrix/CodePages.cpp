@@ -10,6 +10,8 @@
 namespace kadrix {
 namespace {
 
+// Eight characters a row, as the code page charts are read.
+// clang-format off
 // Characters of the bytes 0x80..0xFF; the one hole of Windows-1251 (0x98)
 // keeps the C1 control of the same number so that every byte survives a
 // round trip.
@@ -50,6 +52,7 @@ constexpr std::array<char32_t, 128> kCp866High = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 const std::array<char32_t, 128>& HighTable(CodePage page) {
     return page == CodePage::Windows1251 ? kCp1251High : kCp866High;

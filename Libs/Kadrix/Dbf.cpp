@@ -14,7 +14,9 @@ constexpr std::uint8_t kHeaderEnd = 0x0D;
 constexpr std::uint8_t kFileEnd = 0x1A;
 constexpr unsigned kMaxHeaderLength = 8223;  // 255 fields
 
-std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
@@ -43,7 +45,7 @@ struct FileField {
 // Reads the header and the descriptors and matches them against the array;
 // every failure here leaves the array untouched.
 class DbfHeaderReader {
-public:
+  public:
     DbfHeaderReader(const TArray& array, std::string_view bytes, const std::string& fileName)
         : array_(array), bytes_(bytes), fileName_(fileName) {}
 
@@ -60,7 +62,7 @@ public:
     std::size_t recordCount = 0;
     std::vector<FileField> fields;
 
-private:
+  private:
     [[noreturn]] void Corrupt() const { throw Exception("Поврежден заголовок файла " + fileName_); }
 
     const std::uint8_t* At(std::size_t offset) const {
@@ -194,8 +196,8 @@ void LoadFromDbfBytes(TArray& array, std::string_view bytes, const std::string& 
         // The records must be there before any room is reserved for them.
         const std::size_t available =
             bytes.size() > header.headerLength ? bytes.size() - header.headerLength : 0;
-        const bool complete = header.recordLength == 0 ||
-                              header.recordCount <= available / header.recordLength;
+        const bool complete =
+            header.recordLength == 0 || header.recordCount <= available / header.recordLength;
         if (!complete || header.recordCount > 0x7FFFFFFF) {
             throw Exception("Нет признака конца файла " + fileName);
         }
@@ -218,7 +220,8 @@ void LoadFromDbfBytes(TArray& array, std::string_view bytes, const std::string& 
                 double asDouble = 0;
                 if (!ParseDbfNumber(text, f.size == 4, asInt, asDouble)) {
                     throw Exception(Format("Неверное число \"%s\" в записи %d файла %s",
-                                           std::string(SkipLeadingBlanks(text)), int(r + 1), fileName));
+                                           std::string(SkipLeadingBlanks(text)), int(r + 1),
+                                           fileName));
                 }
                 if (f.size == 4) {
                     std::memcpy(dest, &asInt, 4);

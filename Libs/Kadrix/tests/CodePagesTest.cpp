@@ -48,7 +48,8 @@ TEST(CodePages, TextThePageCannotHoldIsRefused) {
         EncodeText(CodePage::Windows1251, "ӘҢ");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "Текст \"ӘҢ\" содержит знаки, которых нет в кодовой странице Windows-1251");
+        EXPECT_STREQ(e.what(),
+                     "Текст \"ӘҢ\" содержит знаки, которых нет в кодовой странице Windows-1251");
     }
 }
 

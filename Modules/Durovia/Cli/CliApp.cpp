@@ -110,9 +110,9 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->required()
         ->type_name("");
     select
-        ->add_option("--options", selectArgs.Options,
-                     kadrix::Format("набор проверок, как у report (по умолчанию %d)",
-                                    kNewCalcOptions))
+        ->add_option(
+            "--options", selectArgs.Options,
+            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
         ->type_name("N")
         ->check(CLI::Range(0, 63));
     select
@@ -120,9 +120,10 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->type_name("N")
         ->check(CLI::Range(1, 256));
     select
-        ->add_option("--max-combinations", selectArgs.MaxCombinations,
-                     kadrix::Format("наибольшее допустимое число сочетаний толщин (по умолчанию %d)",
-                                    MaxVariantCount))
+        ->add_option(
+            "--max-combinations", selectArgs.MaxCombinations,
+            kadrix::Format("наибольшее допустимое число сочетаний толщин (по умолчанию %d)",
+                           MaxVariantCount))
         ->type_name("N")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}));
     auto* json = select->add_flag("--json", selectArgs.Json,
@@ -202,7 +203,9 @@ int TCliApp::Guarded(F&& command, int stopped) {
     }
 }
 
-void TCliApp::ShowWarning(const std::string& text) { err_ << text << std::endl; }
+void TCliApp::ShowWarning(const std::string& text) {
+    err_ << text << std::endl;
+}
 
 void TCliApp::ShowMessages(const char* caption, const TReport& report, const std::string& output) {
     if (!output.empty()) {
@@ -416,8 +419,8 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             };
             if (!args.Table.empty()) {
                 const int position = kadrix::StrToInt(args.Table[0]);
-                FillResultSheet(design, listed(position), args.Table[1],
-                                ResultSheetTemplatePath(), context);
+                FillResultSheet(design, listed(position), args.Table[1], ResultSheetTemplatePath(),
+                                context);
                 err_ << kadrix::Format("Ведомость варианта %d записана в файл %s", position,
                                        args.Table[1])
                      << std::endl;

@@ -30,9 +30,9 @@ struct TMatRec;
 class TCliApp final : private TWarningSink {
   public:
     static constexpr int kExitOk = 0;
-    static constexpr int kExitError = 1;  // the design, a file or the method refused
-    static constexpr int kExitUsage = 2;  // the command line itself is wrong
-    static constexpr int kExitFailed = 3;  // the check ran and the design fails it
+    static constexpr int kExitError = 1;      // the design, a file or the method refused
+    static constexpr int kExitUsage = 2;      // the command line itself is wrong
+    static constexpr int kExitFailed = 3;     // the check ran and the design fails it
     static constexpr int kExitStopped = 130;  // the user stopped the run (Ctrl+C)
 
     // What the select command was asked for.
@@ -42,7 +42,7 @@ class TCliApp final : private TWarningSink {
         int Jobs = 0;
         std::int64_t MaxCombinations = MaxVariantCount;
         bool Json = false;
-        int Report = 0;  // listed position, 1-based; 0: none
+        int Report = 0;                    // listed position, 1-based; 0: none
         std::vector<std::string> Drawing;  // listed position and the DXF file
         std::vector<std::string> Table;    // listed position and the .docx file
     };
@@ -56,8 +56,7 @@ class TCliApp final : private TWarningSink {
 
   private:
     int RunLoads(const std::string& project, const std::string& output);
-    int RunCheck(const std::string& project, const std::string& check,
-                 const std::string& output);
+    int RunCheck(const std::string& project, const std::string& check, const std::string& output);
     int RunReport(const std::string& project, int options, const std::string& output);
     // Runs a command: an error prints its message on err_ and gives
     // kExitError, a silent stop gives `stopped`.

@@ -112,8 +112,7 @@ TCheckResult TCalculator::BendingCheck(const std::vector<double>& thicknesses, b
     }
     f.F = p * NomogramBendingStress(h / d, eav / elow) * kb;
     if (report) {
-        report_.AddMessageFmt("Растягивающее напряжение в верхнем монолитном слое - %.3f МПа",
-                              f.F);
+        report_.AddMessageFmt("Растягивающее напряжение в верхнем монолитном слое - %.3f МПа", f.F);
     }
     // The strength comes first: a package that ends on an interlayer, or holds
     // nothing but interlayers, is refused by it with its own message.

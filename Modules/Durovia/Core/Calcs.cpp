@@ -48,12 +48,15 @@ namespace durovia {
 long double EquivalentModulus(long double eu, long double el, long double h, long double d) {
     // Every quantity divides or is raised to a fractional power below: a zero
     // or negative one has no two-layer system behind it.
-    kadrix::Check(h > 0, "Невозможно вычислить эквивалентный модуль: толщина слоя должна быть "
-                         "больше нуля");
-    kadrix::Check(eu > 0 && el > 0, "Невозможно вычислить эквивалентный модуль: модуль "
-                                    "упругости слоя должен быть больше нуля");
-    kadrix::Check(d > 0, "Невозможно вычислить эквивалентный модуль: диаметр штампа должен "
-                         "быть больше нуля");
+    kadrix::Check(h > 0,
+                  "Невозможно вычислить эквивалентный модуль: толщина слоя должна быть "
+                  "больше нуля");
+    kadrix::Check(eu > 0 && el > 0,
+                  "Невозможно вычислить эквивалентный модуль: модуль "
+                  "упругости слоя должен быть больше нуля");
+    kadrix::Check(d > 0,
+                  "Невозможно вычислить эквивалентный модуль: диаметр штампа должен "
+                  "быть больше нуля");
     // The cube roots: std::cbrt agrees with a power of 1/3 to the last bit of
     // extended precision or one unit in it, at a fraction of the cost.
     const long double n = std::cbrt(el / eu);
@@ -61,7 +64,7 @@ long double EquivalentModulus(long double eu, long double el, long double h, lon
     const long double numerator = eu * (1.05L - 0.1L * (h / d) * (1 - n));
     const long double denominator =
         0.71L * n * std::atan(1.35L * he / d) +
-        (2 / std::numbers::pi_v<long double>) * (eu / el) * std::atan(d / he);
+        (2 / std::numbers::pi_v<long double>)*(eu / el) * std::atan(d / he);
     return numerator / denominator;
 }
 
@@ -118,10 +121,12 @@ long double ApplicationsFromModulus(int group, long double modulus, long double 
     const long double exponent =
         modulus / kModulusPerDecade + LoadGroupConstant(group, wheelLoad, selector);
     const long double snp = std::pow(10.0L, exponent);
-    kadrix::Check(std::isfinite(snp), "Слишком большое значение модуля: число приложений "
-                                      "нагрузки не может быть вычислено");
-    kadrix::Check(snp > 0, "Слишком малое значение модуля: число приложений нагрузки не может "
-                           "быть вычислено");
+    kadrix::Check(std::isfinite(snp),
+                  "Слишком большое значение модуля: число приложений "
+                  "нагрузки не может быть вычислено");
+    kadrix::Check(snp > 0,
+                  "Слишком малое значение модуля: число приложений нагрузки не может "
+                  "быть вычислено");
     return snp;
 }
 

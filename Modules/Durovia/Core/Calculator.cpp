@@ -61,8 +61,9 @@ long double TCalculator::DesignStampDiameter(bool report) const {
         d = std::nearbyint(kStaticStampFactor * UserStampDiameter());
     }
     if (report) {
-        report_.AddMessageFmt("Группа расчетной нагрузки - %s",
-                      design_.ChoiceItems(param::LoadingGroup)[static_cast<std::size_t>(group)]);
+        report_.AddMessageFmt(
+            "Группа расчетной нагрузки - %s",
+            design_.ChoiceItems(param::LoadingGroup)[static_cast<std::size_t>(group)]);
         report_.AddMessageFmt("Диаметр штампа расчетного колеса - %0.3f см", d);
     }
     return d;
@@ -132,7 +133,7 @@ long double TCalculator::ReducedIntensity(bool report) const {
     }
     if (report) {
         report_.AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
-                      design_.GetIntParam(param::T), np);
+                              design_.GetIntParam(param::T), np);
     }
     return np;
 }
@@ -164,8 +165,9 @@ long double TCalculator::TotalApplications(bool report) const {
                 tsl, EndOfLifeIntensity());
         }
         report_.AddMessageFmt("Расчетное количество дней в году - %d",
-                      DesignDays(design_.GetIntParam(param::NDistrict)));
-        report_.AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f", total);
+                              DesignDays(design_.GetIntParam(param::NDistrict)));
+        report_.AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f",
+                              total);
     }
     return total;
 }
@@ -239,7 +241,9 @@ long double TCalculator::LayerApplications() {
 namespace {
 
 // Sets the four moduli of a material described by one modulus.
-void SetAllModuli(TMatRec& rec, double e) { rec.E1 = rec.E2 = rec.E3 = rec.E2st = e; }
+void SetAllModuli(TMatRec& rec, double e) {
+    rec.E1 = rec.E2 = rec.E3 = rec.E2st = e;
+}
 
 void SetShear(TMatRec& rec, const TShearParameters& shear) {
     rec.Phi = shear.Phi;
@@ -367,21 +371,24 @@ long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
         // A layer without thickness or stiffness would divide by zero in the
         // two-layer formula; name the layer instead.
         if (!(row.H > 0)) {
-            throw kadrix::ECadError(kadrix::Format("Невозможно вычислить эквивалентный модуль: "
-                                                   "толщина слоя %d должна быть больше нуля",
-                                                   i + 1));
+            throw kadrix::ECadError(
+                kadrix::Format("Невозможно вычислить эквивалентный модуль: "
+                               "толщина слоя %d должна быть больше нуля",
+                               i + 1));
         }
         if (!(row.*fold.Modulus > 0)) {
-            throw kadrix::ECadError(kadrix::Format("Невозможно вычислить эквивалентный модуль: "
-                                                   "модуль упругости слоя %d должен быть больше "
-                                                   "нуля",
-                                                   i + 1));
+            throw kadrix::ECadError(
+                kadrix::Format("Невозможно вычислить эквивалентный модуль: "
+                               "модуль упругости слоя %d должен быть больше "
+                               "нуля",
+                               i + 1));
         }
         if (!(e > 0)) {
-            throw kadrix::ECadError(kadrix::Format("Невозможно вычислить эквивалентный модуль: "
-                                                   "модуль упругости под слоем %d должен быть "
-                                                   "больше нуля",
-                                                   i + 1));
+            throw kadrix::ECadError(
+                kadrix::Format("Невозможно вычислить эквивалентный модуль: "
+                               "модуль упругости под слоем %d должен быть "
+                               "больше нуля",
+                               i + 1));
         }
         e = EquivalentModulus(row.*fold.Modulus, e, row.H, fold.Diameter);
         if (report) {

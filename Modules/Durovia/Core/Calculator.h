@@ -21,11 +21,11 @@ enum class TShearVariant { Moving, Static };
 // acting stress the check compares, their ratio, the required ratio and the
 // verdict.
 struct TCheckFigures {
-    int Layer = 0;          // the layer row, from 0
-    long double R = 0;      // resistance: the limit stress or the strength, MPa
-    long double F = 0;      // the acting stress, MPa
-    long double K = 0;      // strength coefficient R / F
-    long double Kreq = 0;   // the required strength coefficient
+    int Layer = 0;         // the layer row, from 0
+    long double R = 0;     // resistance: the limit stress or the strength, MPa
+    long double F = 0;     // the acting stress, MPa
+    long double K = 0;     // strength coefficient R / F
+    long double Kreq = 0;  // the required strength coefficient
     bool Passed = true;
 };
 
@@ -62,8 +62,7 @@ class TCalculator {
   public:
     // `design`, `extraMaterials` and `warnings` (nullptr: warnings are
     // dropped) must outlive the calculator; it only reads the first two.
-    explicit TCalculator(const TDesign& design,
-                         const TMatArray& extraMaterials = ExtraMaterials(),
+    explicit TCalculator(const TDesign& design, const TMatArray& extraMaterials = ExtraMaterials(),
                          TWarnings* warnings = nullptr)
         : design_(design), extra_(extraMaterials), warnings_(warnings) {}
 

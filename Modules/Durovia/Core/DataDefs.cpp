@@ -10,13 +10,20 @@ namespace durovia {
 using kadrix::TArray;
 
 TCodeFamily CodeFamily(std::int32_t code) {
-    if (code >= 1000 && code <= 1899) return TCodeFamily::Asphalt;
-    if (IsConcreteCode(code)) return TCodeFamily::Concrete;
-    if (code >= 2000 && code <= 2029) return TCodeFamily::GranularSoil;
-    if (code >= 2030 && code <= 2099) return TCodeFamily::CohesiveSoil;
-    if (code >= 2100 && code <= 3599) return TCodeFamily::SingleModulus;
-    if (code >= 3600 && code <= 3699) return TCodeFamily::Sand;
-    if (IsNonStructuralCode(code)) return TCodeFamily::NonStructural;
+    if (code >= 1000 && code <= 1899)
+        return TCodeFamily::Asphalt;
+    if (IsConcreteCode(code))
+        return TCodeFamily::Concrete;
+    if (code >= 2000 && code <= 2029)
+        return TCodeFamily::GranularSoil;
+    if (code >= 2030 && code <= 2099)
+        return TCodeFamily::CohesiveSoil;
+    if (code >= 2100 && code <= 3599)
+        return TCodeFamily::SingleModulus;
+    if (code >= 3600 && code <= 3699)
+        return TCodeFamily::Sand;
+    if (IsNonStructuralCode(code))
+        return TCodeFamily::NonStructural;
     return TCodeFamily::Extra;
 }
 
@@ -44,9 +51,9 @@ const char* CodeFamilyName(TCodeFamily family) {
 
 const std::vector<std::string>& MaterialTypeItems() {
     static const std::vector<std::string> items = {
-        "неопределен",        "бетон",         "щебень, укрепленный",
-        "щебень неукрепленный", "песок крупный", "песок средний",
-        "песок мелкий",       "грунт несвязный", "грунт связный",
+        "неопределен",          "бетон",           "щебень, укрепленный",
+        "щебень неукрепленный", "песок крупный",   "песок средний",
+        "песок мелкий",         "грунт несвязный", "грунт связный",
     };
     return items;
 }
@@ -68,9 +75,9 @@ namespace {
 
 // Byte offsets of the fields in a stored record, as the structure packs them.
 namespace mat {
-constexpr std::size_t kCode = 0, kE1 = 4, kE2 = 12, kE3 = 20, kE2st = 28, kPhi = 36,
-                      kPhiSt = 44, kCn = 52, kCnSt = 60, kGamma = 68, kM = 76, kAlpha = 84,
-                      kR0 = 92, kH = 100, kType = 108, kPar1 = 112, kPar2 = 120, kPar3 = 128;
+constexpr std::size_t kCode = 0, kE1 = 4, kE2 = 12, kE3 = 20, kE2st = 28, kPhi = 36, kPhiSt = 44,
+                      kCn = 52, kCnSt = 60, kGamma = 68, kM = 76, kAlpha = 84, kR0 = 92, kH = 100,
+                      kType = 108, kPar1 = 112, kPar2 = 120, kPar3 = 128;
 }
 
 template <typename T>
@@ -144,9 +151,13 @@ TMatRec TMatArray::Rec(std::int32_t row) const {
     return UnpackMat(r.data());
 }
 
-void TMatArray::SetRec(std::int32_t row, const TMatRec& rec) { PutRecord(row, PackMat(rec).data()); }
+void TMatArray::SetRec(std::int32_t row, const TMatRec& rec) {
+    PutRecord(row, PackMat(rec).data());
+}
 
-std::int32_t TMatArray::AddRec(const TMatRec& rec) { return Add(PackMat(rec).data()); }
+std::int32_t TMatArray::AddRec(const TMatRec& rec) {
+    return Add(PackMat(rec).data());
+}
 
 std::int32_t TMatArray::FindByCode(std::int32_t code) const {
     for (std::int32_t i = RowCount() - 1; i >= 0; --i) {
@@ -265,9 +276,13 @@ std::array<std::uint8_t, TTreeArray::kRecSize> PackTree(const TTreeRec& rec) {
 
 }  // namespace
 
-void TTreeArray::SetRec(std::int32_t row, const TTreeRec& rec) { PutRecord(row, PackTree(rec).data()); }
+void TTreeArray::SetRec(std::int32_t row, const TTreeRec& rec) {
+    PutRecord(row, PackTree(rec).data());
+}
 
-std::int32_t TTreeArray::AddRec(const TTreeRec& rec) { return Add(PackTree(rec).data()); }
+std::int32_t TTreeArray::AddRec(const TTreeRec& rec) {
+    return Add(PackTree(rec).data());
+}
 
 std::int32_t TTreeArray::FindByCode(std::int32_t code) const {
     for (std::int32_t i = 0; i < RowCount(); ++i) {

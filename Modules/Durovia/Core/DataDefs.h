@@ -33,8 +33,12 @@ TCodeFamily CodeFamily(std::int32_t code);
 // The family as a designer reads it, for listings.
 const char* CodeFamilyName(TCodeFamily family);
 
-inline bool IsConcreteCode(std::int32_t code) { return code >= 1900 && code <= 1999; }
-inline bool IsNonStructuralCode(std::int32_t code) { return code >= 5000 && code <= 5099; }
+inline bool IsConcreteCode(std::int32_t code) {
+    return code >= 1900 && code <= 1999;
+}
+inline bool IsNonStructuralCode(std::int32_t code) {
+    return code >= 5000 && code <= 5099;
+}
 
 // ---------------------------------------------------------------------------
 // Material records
@@ -43,21 +47,21 @@ inline bool IsNonStructuralCode(std::int32_t code) { return code >= 5000 && code
 // the layer parameter table of a construction.
 struct TMatRec {
     std::int32_t Code = 0;
-    double E1 = 0;     // modulus for the elastic deflection, MPa
-    double E2 = 0;     // modulus for the shear calculation, MPa
-    double E3 = 0;     // modulus for the tensile bending, MPa
-    double E2st = 0;   // modulus for the static load, MPa
-    double Phi = 0;    // angle of internal friction, degrees
-    double PhiSt = 0;  // the same under static load
-    double Cn = 0;     // cohesion, MPa
-    double CnSt = 0;   // the same under static load
-    double Gamma = 0;  // unit weight, kg/m³
-    double M = 0;      // fatigue parameter m; for concrete its class strength
-    double Alpha = 0;  // fatigue parameter α
-    double R0 = 0;     // strength, MPa
-    double H = 0;      // layer thickness, cm (layer parameter table only)
+    double E1 = 0;          // modulus for the elastic deflection, MPa
+    double E2 = 0;          // modulus for the shear calculation, MPa
+    double E3 = 0;          // modulus for the tensile bending, MPa
+    double E2st = 0;        // modulus for the static load, MPa
+    double Phi = 0;         // angle of internal friction, degrees
+    double PhiSt = 0;       // the same under static load
+    double Cn = 0;          // cohesion, MPa
+    double CnSt = 0;        // the same under static load
+    double Gamma = 0;       // unit weight, kg/m³
+    double M = 0;           // fatigue parameter m; for concrete its class strength
+    double Alpha = 0;       // fatigue parameter α
+    double R0 = 0;          // strength, MPa
+    double H = 0;           // layer thickness, cm (layer parameter table only)
     std::int32_t Type = 0;  // type of an extra material, 0..8
-    double Par1 = 0;   // the design humidity W of a cohesive soil layer
+    double Par1 = 0;        // the design humidity W of a cohesive soil layer
     double Par2 = 0;
     double Par3 = 0;
 
@@ -68,8 +72,12 @@ struct TMatRec {
 const std::vector<std::string>& MaterialTypeItems();
 
 // Whether a row carries the asphalt-concrete fatigue parameters.
-inline bool IsAsphaltConcrete(const TMatRec& rec) { return rec.Alpha > 0 && rec.R0 > 0; }
-inline bool HasShearParameters(const TMatRec& rec) { return rec.Phi > 0 && rec.Cn > 0; }
+inline bool IsAsphaltConcrete(const TMatRec& rec) {
+    return rec.Alpha > 0 && rec.R0 > 0;
+}
+inline bool HasShearParameters(const TMatRec& rec) {
+    return rec.Phi > 0 && rec.Cn > 0;
+}
 // The built-in code whose tables stand in for a row: by Type for an extra
 // material, the row's own code otherwise.
 std::int32_t CodeClass(const TMatRec& rec);

@@ -331,7 +331,8 @@ TCheckResult TCalculator::DrainageDelayCheck(const std::vector<double>& thicknes
     return result;
 }
 
-TCheckResult TCalculator::DrainageAbsorptionCheck(const std::vector<double>& thicknesses, bool report) {
+TCheckResult TCalculator::DrainageAbsorptionCheck(const std::vector<double>& thicknesses,
+                                                  bool report) {
     BuildLayerParameters(thicknesses);
     const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {

@@ -80,7 +80,8 @@ TCheckResult TCalculator::FrostCheck(const std::vector<double>& thicknesses, boo
         report_.AddMessageFmt("Средняя величина морозного пучения - %.1f см", l);
         report_.AddMessageFmt("Требуемая толщина дорожной одежды - %.1f см", hreq);
         report_.AddMessageFmt("Фактическая толщина дорожной одежды - %.1f см", hact);
-        report_.AddMessage(passed ? "Морозоустойчивость обеспечена" : "Морозоустойчивость не обеспечена");
+        report_.AddMessage(passed ? "Морозоустойчивость обеспечена"
+                                  : "Морозоустойчивость не обеспечена");
     }
     return {passed, {}, TThicknessFigures{-1, hreq, hact}};
 }

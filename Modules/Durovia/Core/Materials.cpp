@@ -25,7 +25,9 @@ constexpr unsigned Cells(std::initializer_list<int> cells) {
     return mask;
 }
 
-std::string CataloguePath(const char* file) { return CatalogueDir() + "/" + file; }
+std::string CataloguePath(const char* file) {
+    return CatalogueDir() + "/" + file;
+}
 
 // Reads one catalogue file into `table`; a file that is not there leaves the
 // table empty.
@@ -66,7 +68,9 @@ std::string CatalogueDir() {
     return dir ? *dir : kadrix::ProgramDir();
 }
 
-void SetCatalogueDir(std::string dir) { CatalogueDirSetting() = std::move(dir); }
+void SetCatalogueDir(std::string dir) {
+    CatalogueDirSetting() = std::move(dir);
+}
 
 void LoadCatalogue() {
     LoadTable(MaterialTree(), kMaterialTreeFile, "Ошибка загрузки кодификатора материалов");
@@ -156,10 +160,10 @@ std::string MaterialPropertiesText(const TMatRec& r) {
 
 std::array<std::string, 12> MaterialCells(const TMatRec& r) {
     const std::array<std::string, 12> all = {
-        Format("%.0f", r.E1),    Format("%.0f", r.E2),    Format("%.0f", r.E3),
-        Format("%.2f", r.R0),    Format("%.2f", r.Phi),   Format("%.2f", r.PhiSt),
-        Format("%.5f", r.Cn),    Format("%.5f", r.CnSt),  Format("%.0f", r.Gamma),
-        Format("%.2f", r.M),     Format("%.2f", r.Alpha), Format("%.3f", r.Par1),
+        Format("%.0f", r.E1), Format("%.0f", r.E2),    Format("%.0f", r.E3),
+        Format("%.2f", r.R0), Format("%.2f", r.Phi),   Format("%.2f", r.PhiSt),
+        Format("%.5f", r.Cn), Format("%.5f", r.CnSt),  Format("%.0f", r.Gamma),
+        Format("%.2f", r.M),  Format("%.2f", r.Alpha), Format("%.3f", r.Par1),
     };
     // The cells each family fills, one bit per cell; the others read "-".
     unsigned filled = 0;

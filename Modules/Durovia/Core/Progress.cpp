@@ -14,7 +14,9 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(25);
 
 }  // namespace
 
-std::string TProgress::ProgressTitle() const { return title_.empty() ? "Процесс" : title_; }
+std::string TProgress::ProgressTitle() const {
+    return title_.empty() ? "Процесс" : title_;
+}
 
 std::string ElapsedText(std::chrono::seconds elapsed) {
     const long long total = elapsed.count();

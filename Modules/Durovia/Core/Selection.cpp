@@ -56,8 +56,7 @@ long double CountCombinations(const TDesign& design, TLayerRanges& ranges) {
     if (design.Flag(TFlag::CheckMinimumHeight) && n >= 2) {
         const int roadbedType = design.GetIntParam(param::RoadbedType);
         const int category = design.GetIntParam(param::Category);
-        const double minimum =
-            MinSlabThickness(category, roadbedType, design.ReadLayerRow(1).Code);
+        const double minimum = MinSlabThickness(category, roadbedType, design.ReadLayerRow(1).Code);
         ranges.Hmin[0] = std::max(ranges.Hmin[0], minimum);
         ranges.Hmax[0] = std::max(ranges.Hmax[0], minimum);
     }
@@ -104,7 +103,9 @@ long double VariantCost(const std::vector<double>& thicknesses, const std::vecto
     return cost;
 }
 
-TVariantList::TVariantList(int layerCount) : layerCount_(layerCount) { Index.SetSorted(true); }
+TVariantList::TVariantList(int layerCount) : layerCount_(layerCount) {
+    Index.SetSorted(true);
+}
 
 void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
                                 const std::vector<double>& prices) {

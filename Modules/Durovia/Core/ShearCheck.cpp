@@ -236,8 +236,7 @@ TCheckResult TCalculator::ShearCheck(const std::vector<double>& thicknesses, boo
     return RunShearCheck(*this, design_, thicknesses, TShearVariant::Moving, report);
 }
 
-TCheckResult TCalculator::StaticShearCheck(const std::vector<double>& thicknesses,
-                                           bool report) {
+TCheckResult TCalculator::StaticShearCheck(const std::vector<double>& thicknesses, bool report) {
     return RunShearCheck(*this, design_, thicknesses, TShearVariant::Static, report);
 }
 

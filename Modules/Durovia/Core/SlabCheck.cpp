@@ -54,7 +54,8 @@ long double TCalculator::SlabBendingStress(bool report) const {
     const long double eb = BaseModulus(report);
     // Every quantity below is a root, a divisor or the argument of the
     // logarithm in m: a zero or negative one has no slab behind it.
-    kadrix::Check(eb > 0, "Модуль упругости на поверхности основания плиты должен быть больше нуля");
+    kadrix::Check(eb > 0,
+                  "Модуль упругости на поверхности основания плиты должен быть больше нуля");
     const TMatRec slab = layers_.Rec(0);
     const long double h = slab.H;
     const long double e = slab.E1;
@@ -73,11 +74,12 @@ long double TCalculator::SlabBendingStress(bool report) const {
     // Past r ≈ 1.9 · l the formula of the moment turns negative: the slab is
     // too thin or too stiff for its base to be computed by it.
     kadrix::Check(m > 0,
-            "Коэффициент изгибающего момента должен быть больше нуля: упругая характеристика "
-            "плиты слишком мала по сравнению с радиусом следа колеса");
+                  "Коэффициент изгибающего момента должен быть больше нуля: упругая характеристика "
+                  "плиты слишком мала по сравнению с радиусом следа колеса");
     const long double dowels = design_.Flag(TFlag::Ksht) ? kDowelFactor : kNoDowelFactor;
     const long double sigma = dowels * (qd * kStressFactor) * m / (h * h * kt);
-    kadrix::Check(std::isfinite(sigma), "Невозможно вычислить напряжение растяжения при изгибе плиты");
+    kadrix::Check(std::isfinite(sigma),
+                  "Невозможно вычислить напряжение растяжения при изгибе плиты");
     if (report) {
         report_.AddMessageFmt("Упругая характеристика плиты - %0.3f см", l);
         report_.AddMessageFmt("Температурный коээфициент Кt - %0.3f", kt);

@@ -82,8 +82,8 @@ std::vector<double> TCalculator::MaxThicknessVector() const {
     if (design_.Flag(TFlag::CheckMinimumHeight) && count >= 2) {
         const int category = design_.GetIntParam(param::Category);
         const int roadbedType = design_.GetIntParam(param::RoadbedType);
-        const double minimum = MinSlabThickness(
-            category, roadbedType, kadrix::StrToInt(design_.LayerRow(1).Values[4]));
+        const double minimum = MinSlabThickness(category, roadbedType,
+                                                kadrix::StrToInt(design_.LayerRow(1).Values[4]));
         if (thicknesses[0] < minimum) {
             thicknesses[0] = minimum;
         }
@@ -107,11 +107,13 @@ void TCalculator::ConstructionReport(const std::vector<double>& thicknesses) {
         const int category = design_.GetIntParam(param::Category);
         const double minimum = MinSlabThickness(category, roadbedType, layers_.Rec(1).Code);
         if (minimum > layers_.Rec(0).H) {
-            report_.AddMessage("Внимание толщина плиты меньше рекомендуемой в методических указаниях!");
+            report_.AddMessage(
+                "Внимание толщина плиты меньше рекомендуемой в методических указаниях!");
         }
     }
     for (std::int32_t i = 0; i < rows; ++i) {
-        report_.AddMessageFmt("%d: h=%f см - \"%s\"", i + 1, layers_.Rec(i).H, design_.LayerRow(i).Name);
+        report_.AddMessageFmt("%d: h=%f см - \"%s\"", i + 1, layers_.Rec(i).H,
+                              design_.LayerRow(i).Name);
     }
     report_.AddMessage("");
     report_.AddMessage("Расчетные характеристики материалов слоев");
@@ -162,34 +164,37 @@ void TCalculator::WriteReportHeader() const {
     report_.AddMessage("");
     report_.AddMessageFmt("Категория дороги - %d.", design_.GetIntParam(param::Category) + 1);
     const int zone = design_.GetIntParam(param::Zone);
-    report_.AddMessage("Дорожно-климатическая зона - " + ParamInfo(param::Zone).Items.at(std::size_t(zone)));
-    report_.AddMessageFmt("Схема увлажнения рабочего слоя - %d", design_.GetIntParam(param::TerraType) + 1);
+    report_.AddMessage("Дорожно-климатическая зона - " +
+                       ParamInfo(param::Zone).Items.at(std::size_t(zone)));
+    report_.AddMessageFmt("Схема увлажнения рабочего слоя - %d",
+                          design_.GetIntParam(param::TerraType) + 1);
     report_.AddMessageFmt("Расстояние от уровня грунтовых вод до низа дорожной одежды  - %0.2f  м",
-                  design_.GetFloatParam(param::Zugv));
+                          design_.GetFloatParam(param::Zugv));
     const int roadbedType = design_.GetIntParam(param::RoadbedType);
     report_.AddMessage(std::string("Тип дорожной одежды - ") +
-               kRoadbedTypeNames.at(std::size_t(roadbedType)));
+                       kRoadbedTypeNames.at(std::size_t(roadbedType)));
     if (!given) {
-        report_.AddMessageFmt("Срок службы дорожной одежды - %d лет", design_.GetIntParam(param::Tsl));
+        report_.AddMessageFmt("Срок службы дорожной одежды - %d лет",
+                              design_.GetIntParam(param::Tsl));
     }
     report_.AddMessage("Тип нагрузки: " +
-               LoadGroupReportName(design_.GetIntParam(param::LoadingGroup),
-                                   design_.GetIntParam(param::LoadingGroupSelector)));
+                       LoadGroupReportName(design_.GetIntParam(param::LoadingGroup),
+                                           design_.GetIntParam(param::LoadingGroupSelector)));
     report_.AddMessageFmt("        давление на покрытие, P - %0.2f МПа", DesignPressure(false));
     report_.AddMessageFmt("        расчетный диаметр следа колеса, D - %0.2f см",
-                  DesignStampDiameter(false));
+                          DesignStampDiameter(false));
     if (!given) {
         report_.AddMessageFmt("Ежегодный прирост интенсивности автотранспорта - %0.2f",
-                      design_.GetFloatParam(param::Q));
+                              design_.GetFloatParam(param::Q));
     }
     const long double reliability = design_.GetReliability();
     report_.AddMessageFmt("Требуемый уровень надежности - %0.2f", reliability);
     report_.AddMessageFmt("Коэффициент прочности - %0.2f", RequiredStrengthFactor(reliability));
     report_.AddMessageFmt("Глубина промерзания грунта в районе проектирования - %0.2f м",
-                  design_.GetFloatParam(param::Zpr));
+                          design_.GetFloatParam(param::Zpr));
     if (!given) {
         report_.AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
-                      design_.GetIntParam(param::T), ReducedIntensity(false));
+                              design_.GetIntParam(param::T), ReducedIntensity(false));
     }
 }
 
