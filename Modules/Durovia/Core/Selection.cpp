@@ -49,7 +49,11 @@ long double CountCombinations(const TDesign& design, TLayerRanges& ranges) {
         ranges.Hmin[std::size_t(i)] = static_cast<double>(layer.Hmin);
         ranges.Hmax[std::size_t(i)] = static_cast<double>(layer.Hmax);
         ranges.Step[std::size_t(i)] = static_cast<double>(layer.Step);
-        if (layer.Step > 0) {
+        // A layer takes one thickness unless its range goes up (LayerValues):
+        // the subgrade's range is not validated, and counting its reversed
+        // range as 0 or fewer combinations would let any selection past the
+        // limit.
+        if (layer.Step > 0 && layer.Hmax > layer.Hmin) {
             count *= std::trunc((layer.Hmax - layer.Hmin) / layer.Step) + 1;
         }
     }

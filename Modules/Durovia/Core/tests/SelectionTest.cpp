@@ -130,6 +130,26 @@ TEST_F(SelectionTest, RangesAreCheckedBeforeAnything) {
     EXPECT_EQ(ErrorText([] { SelectConstructions(TDesign()); }), "Не заданы слои дорожной одежды");
 }
 
+// The subgrade's range is not validated; reversed, it takes its Hmin as its
+// one thickness and counts one, so it cannot bring the count under the limit.
+TEST_F(SelectionTest, ReversedSubgradeRangeCountsOneThickness) {
+    Layer("Плита", "18", "24", "2", "10", "1905");
+    Layer("Грунт", "40", "5", "10", "0", "2000");
+    TSelectionResult result = SelectConstructions(design_);
+    ASSERT_EQ(result.Outcome, TSelectionOutcome::Found);
+    EXPECT_EQ(result.Combinations, 4);
+    EXPECT_EQ(Listed(*result.Variants),
+              (std::vector<std::vector<double>>{{18, 40}, {20, 40}, {22, 40}, {24, 40}}));
+
+    design_.ClearLayerRows();
+    Layer("Плита", "1", "20000", "1", "1", "1905");
+    Layer("Грунт", "40", "5", "10", "0", "2000");
+    result = SelectConstructions(design_);
+    EXPECT_EQ(result.Outcome, TSelectionOutcome::TooMany);
+    EXPECT_EQ(result.Combinations, 20000);
+    EXPECT_EQ(result.Variants, nullptr);
+}
+
 TEST_F(SelectionTest, RaisedSlabKeepsTheCount) {
     design_.SetFlag(TFlag::CheckMinimumHeight, true);
     design_.SetItemIndex(param::Category, 1);  // II over crushed stone: 22 cm
