@@ -27,6 +27,11 @@ constexpr int kDrainageHead[] = {param::Hrn, param::Idr, param::I1, param::I2};
 constexpr int kDrainageMiddle[] = {param::Kf, param::Tz, param::Kpor, param::Bpav};
 constexpr int kTrench[] = {param::RovB, param::RovH, param::RovD};
 constexpr TFlag kDrenages[] = {TFlag::Drenage1, TFlag::Drenage2, TFlag::Drenage3, TFlag::Drenage4};
+// A layer row is its name and its five values, a line each.
+constexpr std::size_t kLinesPerLayer = 6;
+// The lines every version has after the layer block: the drainage block
+// (19) and the district, the object name and two flags of the tail.
+constexpr std::size_t kLinesAfterLayers = 19 + 4;
 constexpr const char* kLayerColumns[] = {"Мин. толщина, см", "Макс. толщина, см",
                                          "Шаг перебора, см", "Стоимость (условная)",
                                          "Код материала"};
@@ -64,6 +69,7 @@ std::string OneLine(std::string_view text) {
 void TProjectReader::Read(std::string_view bytes) {
     bytes_ = bytes;
     pos_ = 0;
+    line_ = 0;
     version_ = 0;
     loadGroup_.reset();
     try {
@@ -96,6 +102,7 @@ std::optional<std::string_view> TProjectReader::NextLine() {
         ++end;
     }
     pos_ = end;
+    ++line_;
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
         ++pos_;
     }
@@ -103,6 +110,22 @@ std::optional<std::string_view> TProjectReader::NextLine() {
         ++pos_;
     }
     return bytes_.substr(start, end - start);
+}
+
+std::size_t TProjectReader::LinesLeft() const {
+    std::size_t lines = 0;
+    for (std::size_t i = pos_; i < bytes_.size(); ++i) {
+        if (bytes_[i] == '\n' ||
+            (bytes_[i] == '\r' && (i + 1 == bytes_.size() || bytes_[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    // A last line without its line end.
+    const char last = bytes_.empty() ? '\n' : bytes_.back();
+    if (pos_ < bytes_.size() && last != '\n' && last != '\r') {
+        ++lines;
+    }
+    return lines;
 }
 
 int TProjectReader::ReadInteger() {
@@ -210,6 +233,18 @@ void TProjectReader::ReadTrafficBlock() {
 void TProjectReader::ReadLayerBlock() {
     design_.ClearLayerRows();
     const int count = ReadInteger();
+    // The drainage block and the part of the tail every version has follow
+    // the layers. When the file holds them, a count whose rows would run into
+    // them would read them as layers: the file is damaged. A file that ends
+    // before them is read as far as it goes, as any file that ends early.
+    const std::size_t left = LinesLeft();
+    if (count > 0 && left >= kLinesAfterLayers &&
+        std::size_t(count) > (left - kLinesAfterLayers) / kLinesPerLayer) {
+        throw kadrix::ECadError(kadrix::Format(
+            "Неверный формат файла данных: в строке %d задано %d слоев, а файл вмещает не "
+            "больше %d",
+            line_, count, (left - kLinesAfterLayers) / kLinesPerLayer));
+    }
     // A block that lies wholly past the end of the file is no layer: a count
     // the file does not back must not fill memory with empty rows.
     for (int i = 0; i < count && pos_ < bytes_.size(); ++i) {
@@ -275,10 +310,14 @@ void TProjectWriter::WriteFile(const std::string& path) {
 
 void TProjectWriter::WriteLine(std::string_view text, std::string_view caption) {
     const auto bytes = kadrix::TryEncodeText(CodePage::Windows1251, OneLine(text));
-    kadrix::Check(bytes.has_value(),
-                  kadrix::Format("Поле \"%s\" содержит символы, которых нет в кодировке "
-                                 "Windows-1251; проект не сохранен",
-                                 std::string(caption)));
+    // The refusal is formatted only when it is raised: every line of the file
+    // passes through here.
+    if (!bytes) {
+        throw kadrix::ECadError(
+            kadrix::Format("Поле \"%s\" содержит символы, которых нет в "
+                           "кодировке Windows-1251; проект не сохранен",
+                           std::string(caption)));
+    }
     out_ += *bytes;
     out_ += "\r\n";
 }

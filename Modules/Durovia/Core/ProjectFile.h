@@ -34,6 +34,8 @@ class TProjectReader {
 
   private:
     std::optional<std::string_view> NextLine();
+    // The lines from the current position to the end of the file.
+    std::size_t LinesLeft() const;
     int ReadInteger();
     std::string ReadTextLine();
     void ReadChoice(int id);
@@ -52,6 +54,7 @@ class TProjectReader {
     TDesign& design_;
     std::string_view bytes_;
     std::size_t pos_ = 0;
+    int line_ = 0;  // the number of the last line read, from 1
     int version_ = 0;
     // The load group index is an index into the list of the file's own load
     // standard, which comes near the end: it waits here until then.

@@ -278,6 +278,34 @@ TEST(ProjectFileTest, FileEndingEarlyReadsZerosAndEmptyTexts) {
     EXPECT_TRUE(last.SameInputs(full));
 }
 
+// A layer count whose rows would run into the drainage and tail blocks that
+// the file holds is a damaged file, named by its line; a count that fits, a
+// file without its last lines and every sample and version read as before.
+TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
+    const std::string image = Image(FullDesign());  // two layers, count on line 34
+    for (const char* count : {"1000000000", "3"}) {
+        TDesign design;
+        EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(WithLine(image, 34, count)); }),
+                  std::string("Неверный формат файла данных: в строке 34 задано ") + count +
+                      " слоев, а файл вмещает не больше 2")
+            << count;
+    }
+    TDesign fewer;
+    TProjectReader(fewer).Read(WithLine(image, 34, "1"));
+    EXPECT_EQ(fewer.LayerCount(), 1);
+    // Without the reliability and the load standard lines at the end.
+    TDesign shorter;
+    TProjectReader(shorter).Read(FirstLines(image, 34 + 12 + 19 + 4));
+    EXPECT_EQ(shorter.LayerCount(), 2);
+    for (const char* file : {TEST_SOURCE_ROOT "/examples/highway-cat2.rrc",
+                             TEST_SOURCE_ROOT "/examples/local-road-cat4.rrc",
+                             TEST_DATA_DIR "/version1.rrc", TEST_DATA_DIR "/version2.rrc"}) {
+        TDesign design;
+        EXPECT_EQ(ErrorText([&] { TProjectReader(design).ReadFile(file); }), "<no error>")
+            << file;
+    }
+}
+
 TEST(ProjectFileTest, FailedReadKeepsTheChosenNameAndMarksTheDesignModified) {
     TempDir dir;
     const TDesign full = FullDesign();
