@@ -46,15 +46,17 @@ long double CountCombinations(const TDesign& design, TLayerRanges& ranges) {
     long double count = 1;
     for (int i = 0; i < n; ++i) {
         const TLayer layer = design.ReadLayerRow(i);
-        ranges.Hmin[std::size_t(i)] = static_cast<double>(layer.Hmin);
-        ranges.Hmax[std::size_t(i)] = static_cast<double>(layer.Hmax);
-        ranges.Step[std::size_t(i)] = static_cast<double>(layer.Step);
+        // Counted from the values as the range vectors store them, which are
+        // the values the walk steps through.
+        const double hmin = ranges.Hmin[std::size_t(i)] = static_cast<double>(layer.Hmin);
+        const double hmax = ranges.Hmax[std::size_t(i)] = static_cast<double>(layer.Hmax);
+        const double step = ranges.Step[std::size_t(i)] = static_cast<double>(layer.Step);
         // A layer takes one thickness unless its range goes up (LayerValues):
         // the subgrade's range is not validated, and counting its reversed
         // range as 0 or fewer combinations would let any selection past the
         // limit.
-        if (layer.Step > 0 && layer.Hmax > layer.Hmin) {
-            count *= std::trunc((layer.Hmax - layer.Hmin) / layer.Step) + 1;
+        if (step > 0 && hmax > hmin) {
+            count *= std::trunc((hmax - hmin) / step) + 1;
         }
     }
     if (design.Flag(TFlag::CheckMinimumHeight) && n >= 2) {
@@ -154,6 +156,11 @@ std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges) {
         }
         for (double h = hmin; h <= hmax; h = h + step) {
             values[i].push_back(h);
+            // A step below the spacing of the doubles at h would never get
+            // past it.
+            if (!(h + step > h)) {
+                break;
+            }
         }
     }
     return values;

@@ -70,12 +70,9 @@ long double TCalculator::SlabBendingStress(bool report) const {
     const long double p = DesignPressure(false);
     kadrix::Check(p > 0, "Давление от колеса на покрытие должно быть больше нуля");
     const long double r = std::sqrt(qd / (0.1L * std::numbers::pi_v<long double> * p));
+    // Past r ≈ 1.9 · l the moment coefficient turns negative, and so do the
+    // stress and the strength coefficient: a slab that thin simply fails.
     const long double m = kMomentConstant - kMomentSlope * std::log10(r / l);
-    // Past r ≈ 1.9 · l the formula of the moment turns negative: the slab is
-    // too thin or too stiff for its base to be computed by it.
-    kadrix::Check(m > 0,
-                  "Коэффициент изгибающего момента должен быть больше нуля: упругая характеристика "
-                  "плиты слишком мала по сравнению с радиусом следа колеса");
     const long double dowels = design_.Flag(TFlag::Ksht) ? kDowelFactor : kNoDowelFactor;
     const long double sigma = dowels * (qd * kStressFactor) * m / (h * h * kt);
     kadrix::Check(std::isfinite(sigma),
@@ -99,6 +96,7 @@ TCheckResult TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool
         report_.AddMessageFmt("Расчетная прочность бетона на растяжение при изгибе - %0.3f Мпа",
                               f.R);
     }
+    kadrix::Check(f.F != 0, kZeroSlabStress);
     f.K = f.R / f.F;
     kadrix::Check(std::isfinite(f.K), kSlabFactorUndefined);
     if (report) {

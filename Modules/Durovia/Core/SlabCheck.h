@@ -13,7 +13,12 @@ namespace durovia {
 // table raises its no-data error; `snp` of 0 or below raises ECadError.
 long double ConcreteDesignStrength(int code, int zone, long double snp);
 
-// The refusal of a strength coefficient without a value.
+// The refusals of a strength coefficient without a value: a stress of
+// exactly 0 (the moment coefficient vanishes where r = 1.89 · l), and a
+// coefficient beyond any number.
+inline constexpr const char* kZeroSlabStress =
+    "Невозможно вычислить коэффициент прочности плиты: напряжение растяжения при изгибе равно "
+    "нулю";
 inline constexpr const char* kSlabFactorUndefined =
     "Невозможно вычислить коэффициент прочности плиты";
 

@@ -301,8 +301,7 @@ TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
                              TEST_SOURCE_ROOT "/examples/local-road-cat4.rrc",
                              TEST_DATA_DIR "/version1.rrc", TEST_DATA_DIR "/version2.rrc"}) {
         TDesign design;
-        EXPECT_EQ(ErrorText([&] { TProjectReader(design).ReadFile(file); }), "<no error>")
-            << file;
+        EXPECT_EQ(ErrorText([&] { TProjectReader(design).ReadFile(file); }), "<no error>") << file;
     }
 }
 

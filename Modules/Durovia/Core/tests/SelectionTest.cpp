@@ -150,6 +150,23 @@ TEST_F(SelectionTest, ReversedSubgradeRangeCountsOneThickness) {
     EXPECT_EQ(result.Variants, nullptr);
 }
 
+// The count divides the values as the range vectors store them (double), as
+// the walk reads them: 25 to 25.3 by 0.1 gives (25.3 − 25) / 0.1 =
+// 3.0000000000000071 in double, so 4, where the typed values give 3. The
+// walk itself stops at 25.300000000000004 > 25.3 after three values.
+TEST_F(SelectionTest, CountUsesTheStoredValues) {
+    Layer("Плита", "25", "25.3", "0.1", "10", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult result = SelectConstructions(design_);
+    EXPECT_EQ(result.Combinations, 4);
+    EXPECT_EQ(result.Variants->Count(), 3);
+    // A step below the spacing of the doubles at the thickness ends the walk
+    // of that layer instead of repeating one value for ever.
+    design_.ClearLayerRows();
+    Layer("Плита", "100000000000000000", "100000000000000100", "1", "0", "1905");
+    EXPECT_EQ(SelectConstructions(design_).Variants->Count(), 1);
+}
+
 TEST_F(SelectionTest, RaisedSlabKeepsTheCount) {
     design_.SetFlag(TFlag::CheckMinimumHeight, true);
     design_.SetItemIndex(param::Category, 1);  // II over crushed stone: 22 cm

@@ -281,11 +281,6 @@ TEST_F(SlabCheckTest, ImpossibleInputsStopTheCheck) {
         {{"5050", "3400", "2034"},
          {22, 20, 0},
          "Модуль упругости бетона плиты должен быть больше нуля"},
-        // l = 2 · 3.4 = 6.8 cm against r = 19.9 cm: m = 0.0592 − 0.2137 · 0.466 < 0.
-        {{"1905", "3400", "3610", "2034"},
-         {2, 20, 30, 0},
-         "Коэффициент изгибающего момента должен быть больше нуля: упругая характеристика "
-         "плиты слишком мала по сравнению с радиусом следа колеса"},
     };
     for (const ConstructionCase& c : constructions) {
         SetLayers(c.codes);
@@ -303,6 +298,35 @@ TEST_F(SlabCheckTest, ImpossibleInputsStopTheCheck) {
 TEST_F(SlabCheckTest, ThinSlabStillComputes) {
     EXPECT_FALSE(calc_.SlabCheck({6, 20, 30, 0}, true));
     EXPECT_EQ(Messages()[Messages().size() - 5], "Напряжение растяжения при изгибе - 8.377 Мпа");
+}
+
+// Thinner still the moment coefficient turns negative, and so do the stress
+// and the strength coefficient: the slab fails, it is not an error. By hand:
+// l = 2.5 · (0.91 · 26000 / (6 · 0.96 · 104.457))^(1/3) = 8.50142, against
+// r = 19.9138: m = 0.0592 − 0.2137 · lg(2.34241) = −0.0197969; Kt = 0.95;
+// σ = 1.05 · 74.75 · 59.4 · m / (2.5² · 0.95) = −15.5446; K = 1.19172 / σ.
+TEST_F(SlabCheckTest, TooThinSlabFails) {
+    const TCheckResult result = calc_.SlabCheck({2.5, 20, 30, 0}, true);
+    EXPECT_FALSE(result.Passed);
+    const std::vector<std::string> tail(Messages().end() - 7, Messages().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "Упругая характеристика плиты - 8.501 см",
+                        "Температурный коээфициент Кt - 0.950",
+                        "Напряжение растяжения при изгибе - -15.545 Мпа",
+                        "Расчетная прочность бетона на растяжение при изгибе - 1.192 Мпа",
+                        "Коэффициент прочности - -0.077",
+                        "Требуемый коэффициент прочности - 1.000",
+                        "Прочность не обеспечена",
+                    }));
+}
+
+// With asphalt concrete on top there is no concrete slab to check.
+TEST_F(SlabCheckTest, AsphaltOnTopHasNoConcreteStrength) {
+    SetLayers({"1002", "3400", "3610", "2034"});
+    EXPECT_EQ(ErrorText([&] {
+                  calc_.SlabCheck({6, 20, 30, 0}, true);
+              }),
+              "Для материала с кодом 1002 нет данных в табл. Таблица параметров бетона");
 }
 
 // ---------------------------------------------------------------------------
