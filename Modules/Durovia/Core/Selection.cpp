@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "Calculator.h"
@@ -204,6 +205,7 @@ struct TCheckRun {
     TWarnings& Warnings;
     TProgress* Progress;  // nullptr: the steps are not counted
     int Jobs;
+    const std::function<std::thread(std::function<void()>)>& StartThread;
 };
 
 // Checks combinations [first, last) on run.Jobs threads into `passed`. The
@@ -260,7 +262,7 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
     // The last worker to finish wakes the calling thread.
     std::mutex finishMutex;
     std::condition_variable finished;
-    int running = jobs;
+    int running = 0;
     const auto worker = [&] {
         work();
         const std::lock_guard lock(finishMutex);
@@ -269,7 +271,26 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
         }
     };
 
-    if (jobs <= 1) {
+    // A machine may refuse threads (a process limit): the block is checked
+    // by the workers it gave, or by the calling thread alone.
+    std::vector<std::thread> workers;
+    if (jobs > 1) {
+        workers.reserve(std::size_t(jobs));
+        for (int w = 0; w < jobs; ++w) {
+            {
+                const std::lock_guard lock(finishMutex);
+                ++running;
+            }
+            try {
+                workers.push_back(run.StartThread ? run.StartThread(worker) : std::thread(worker));
+            } catch (const std::system_error&) {
+                const std::lock_guard lock(finishMutex);
+                --running;
+                break;
+            }
+        }
+    }
+    if (workers.empty()) {
         // One thread: check in turn and step the indicator after each.
         TCalculator calc(design, run.Extra, &run.Warnings);
         std::vector<double> thicknesses(std::size_t(design.LayerCount()));
@@ -281,11 +302,6 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
         return;
     }
 
-    std::vector<std::thread> workers;
-    workers.reserve(std::size_t(jobs));
-    for (int w = 0; w < jobs; ++w) {
-        workers.emplace_back(worker);
-    }
     std::int64_t reported = 0;
     try {
         std::unique_lock lock(finishMutex);
@@ -363,8 +379,12 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
         } else {
             wait.emplace(progress);
         }
-        const TCheckRun run{design, extra, warnings, window ? &progress : nullptr,
-                            JobCount(settings.Jobs)};
+        const TCheckRun run{design,
+                            extra,
+                            warnings,
+                            window ? &progress : nullptr,
+                            JobCount(settings.Jobs),
+                            settings.StartThread};
         std::vector<std::uint8_t> passed;
         std::vector<double> thicknesses(static_cast<std::size_t>(n));
         for (std::int64_t first = 0; first < combinations.Count(); first += kBlock) {

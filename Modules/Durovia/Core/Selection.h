@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CadGlb.h"
@@ -96,6 +98,10 @@ struct TSelectionSettings {
     int Jobs = 0;
     // The most combinations accepted.
     std::int64_t MaxCombinations = MaxVariantCount;
+    // Starts a worker thread running the function (empty: std::thread). It
+    // may refuse with std::system_error, as a machine out of threads does;
+    // the selection then goes on with the workers it has, or alone.
+    std::function<std::thread(std::function<void()>)> StartThread;
 };
 
 // Runs the selection over the design's CalcOptions: validates the ranges,

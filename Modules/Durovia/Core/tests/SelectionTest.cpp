@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include "Calculator.h"
@@ -212,6 +214,37 @@ TEST_F(SelectionTest, SeveralThreadsGiveExactlyTheResultOfOne) {
     EXPECT_EQ(Keys(*a.Variants), Keys(*b.Variants));
     for (std::int32_t j = 0; j < a.Variants->Count(); ++j) {
         EXPECT_EQ(a.Variants->Index.GetRec(j).Value, b.Variants->Index.GetRec(j).Value);
+    }
+}
+
+// A machine that refuses threads: the selection checks with the workers it
+// was given, or on the calling thread alone, and finds the same variants.
+TEST_F(SelectionTest, RefusedThreadsLeaveTheWorkToThoseStarted) {
+    design_.SetCalcOptions(27);
+    Layer("Плита", "16", "30", "0.5", "10", "1901");
+    Layer("Щебень", "10", "30", "2.5", "3", "3400");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    TSelectionSettings one;
+    one.Jobs = 1;
+    const TSelectionResult expected = SelectConstructions(design_, one);
+    ASSERT_EQ(expected.Outcome, TSelectionOutcome::Found);
+    for (int allowed : {0, 1, 2}) {
+        int started = 0;
+        TSelectionSettings settings;
+        settings.Jobs = 4;
+        settings.StartThread = [&](std::function<void()> work) {
+            if (started == allowed) {
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            }
+            ++started;
+            return std::thread(std::move(work));
+        };
+        const TSelectionResult result = SelectConstructions(design_, settings);
+        EXPECT_EQ(started, allowed);
+        ASSERT_EQ(result.Outcome, TSelectionOutcome::Found) << allowed;
+        EXPECT_EQ(Listed(*result.Variants), Listed(*expected.Variants)) << allowed;
+        EXPECT_EQ(Keys(*result.Variants), Keys(*expected.Variants)) << allowed;
     }
 }
 
