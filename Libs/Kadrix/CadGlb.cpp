@@ -566,6 +566,13 @@ std::string ProgramDir() {
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     const fs::path target(path);
+    // The rename would replace a file marked read-only as readily as any
+    // other; the mark is the owner's "do not change", and editors keep it.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        throw EInOutError(Format("Файл \"%s\" доступен только для чтения", path));
+    }
     static std::atomic<unsigned> counter{0};
     std::string tempName = ".";
     tempName.append(target.filename().string())

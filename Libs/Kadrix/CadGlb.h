@@ -144,7 +144,9 @@ std::string Format(std::string_view format, const Args&... args) {
 std::string ProgramDir();
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`,
-// so a failed write leaves the old file as it was. Raises EInOutError.
+// so a failed write leaves the old file as it was. A file marked read-only
+// (no write permission, or none for this user) is refused with "Файл "%s"
+// доступен только для чтения" and left as it is. Raises EInOutError.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // Reads a whole file; raises EInOutError "File not found" and the like.
 std::string ReadWholeFile(const std::string& path);

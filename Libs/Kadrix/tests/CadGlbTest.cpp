@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -591,6 +593,32 @@ TEST(StrToFloatTest, PlainDecimalsConvertExactlyAsTheGeneralRule) {
         ASSERT_EQ(std::memcmp(&a, &expected, 10), 0) << withComma;
         ASSERT_EQ(std::memcmp(&b, &expected, 10), 0) << withPoint;
     }
+}
+
+}  // namespace
+}  // namespace kadrix
+
+namespace kadrix {
+namespace {
+
+// A file marked read-only is refused and left as it was, however the
+// process could replace it; a writable one is replaced and keeps its mode.
+TEST(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept) {
+    test_util::TempDir dir;
+    const std::string path = dir.File("отчет.txt");
+    WriteFileAtomically(path, "прежний");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(test_util::ErrorText([&] { WriteFileAtomically(path, "новый"); }),
+              "Файл \"" + path + "\" доступен только для чтения");
+    EXPECT_EQ(ReadWholeFile(path), "прежний");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"отчет.txt"});
+
+    ::chmod(path.c_str(), 0640);
+    WriteFileAtomically(path, "новый");
+    EXPECT_EQ(ReadWholeFile(path), "новый");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U);
 }
 
 }  // namespace

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "CadGlb.h"
 #include "Calculator.h"
@@ -36,6 +40,32 @@ std::string CheckSeparator(const std::string& text) {
                     text[0] != '+' && text[0] != '-';
     return ok ? std::string()
               : "разделитель дробной части должен быть одним знаком, например \",\" или \".\"";
+}
+
+// A whole number written alone, as an option's value must be, that fits an
+// int; nothing otherwise.
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A variant's place in the list: from 1 on.
+std::string CheckPosition(const std::string& text) {
+    const std::optional<int> value = WholeNumber(text);
+    return value && *value >= 1
+               ? std::string()
+               : kadrix::Format("номер варианта \"%s\" должен быть целым числом больше нуля", text);
+}
+
+std::string CheckCode(const std::string& text) {
+    return WholeNumber(kadrix::Trim(text))
+               ? std::string()
+               : kadrix::Format("код материала \"%s\" должен быть целым числом", text);
 }
 
 }  // namespace
@@ -133,13 +163,14 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->add_option("--report", selectArgs.Report,
                      "полный отчет о расчете K-го варианта списка (как \"Отчет...\")")
         ->type_name("K")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Validator(CheckPosition, "", "position"))
         ->excludes(json);
     select
         ->add_option("--drawing", selectArgs.Drawing,
                      "записать чертеж конструкции K-го варианта списка в файл DXF")
         ->type_name("K FILE.dxf")
         ->expected(2)
+        ->check(CLI::Validator(CheckPosition, "", "position").application_index(0))
         ->excludes(json)
         ->excludes("--report");
     select
@@ -147,6 +178,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
                      "заполнить ведомость результатов (документ Word) для K-го варианта списка")
         ->type_name("K FILE.docx")
         ->expected(2)
+        ->check(CLI::Validator(CheckPosition, "", "position").application_index(0))
         ->excludes(json)
         ->excludes("--report")
         ->excludes("--drawing");
@@ -155,7 +187,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
         "materials", "Кодификатор материалов: дерево материалов и дополнительные материалы");
     std::string code;
     materials->add_option("--code", code, "показать один код: его группу и параметры")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(CLI::Validator(CheckCode, "", "code"));
 
     try {
         app.parse(argc, argv);
@@ -163,9 +196,26 @@ int TCliApp::Run(int argc, const char* const* argv) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return app.exit(e, out_, err_);  // --help
         }
-        err_ << "Ошибка в командной строке: " << e.what() << '\n'
-             << "Справка: durovia-cli --help" << std::endl;
-        return kExitUsage;
+        return UsageError(e.what());
+    }
+    // A report, a drawing or a sheet written over the project would replace
+    // the design. The same file may be named many ways (a link, "./"), so
+    // the files themselves are compared.
+    const std::pair<std::string, std::string> outputs[] = {
+        {project, output},
+        {checkProject, checkOutput},
+        {reportProject, reportOutput},
+        {selectArgs.Project, selectArgs.Drawing.empty() ? std::string() : selectArgs.Drawing[1]},
+        {selectArgs.Project, selectArgs.Table.empty() ? std::string() : selectArgs.Table[1]},
+    };
+    for (const auto& [input, written] : outputs) {
+        std::error_code ec;
+        if (!written.empty() && std::filesystem::equivalent(input, written, ec)) {
+            return UsageError(kadrix::Format(
+                "файл \"%s\" - это файл проекта; результат в него не записывается, проект "
+                "остается как был",
+                written));
+        }
     }
 
     kadrix::SetDecimalSeparator(separator.empty() ? kadrix::LocaleDecimalSeparator()
@@ -188,6 +238,12 @@ int TCliApp::Run(int argc, const char* const* argv) {
     if (materials->parsed()) {
         return RunMaterials(code);
     }
+    return kExitUsage;
+}
+
+int TCliApp::UsageError(const std::string& reason) {
+    err_ << "Ошибка в командной строке: " << reason << '\n'
+         << "Справка: durovia-cli --help" << std::endl;
     return kExitUsage;
 }
 

@@ -55,6 +55,9 @@ class TCliApp final : private TWarningSink {
     int Run(int argc, const char* const* argv);
 
   private:
+    // Prints a mistake of the command line with the pointer to the help and
+    // gives kExitUsage.
+    int UsageError(const std::string& reason);
     int RunLoads(const std::string& project, const std::string& output);
     int RunCheck(const std::string& project, const std::string& check, const std::string& output);
     int RunReport(const std::string& project, int options, const std::string& output);

@@ -4,8 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@ namespace durovia {
 namespace {
 
 using test_util::Cp1251Lines;
+using test_util::SeparatorGuard;
 using test_util::TempDir;
 
 const std::string kExamples = TEST_SOURCE_ROOT "/examples/";
@@ -247,7 +252,10 @@ TEST_F(CliMaterialsTest, OneCode) {
          ""},
         {"10001", 1, "Код 10001: дополнительный материал\nНаименование: (нет в кодификаторе)\n",
          "Нет данных для материала с кодом 10001\n"},
-        {"12x", 1, "", "'12x' is not a valid integer value\n"},
+        // Not a number at all: a mistake of the command line.
+        {"12x", 2, "",
+         "Ошибка в командной строке: --code: код материала \"12x\" должен быть целым числом\n"
+         "Справка: durovia-cli --help\n"},
     };
     for (const Case& c : cases) {
         const Result r = RunIn({"--decimal-separator", ".", "materials", "--code", c.code});
@@ -496,6 +504,142 @@ TEST(CliBinaryTest, ExitCodesAndStreams) {
         const std::string err = kadrix::ReadWholeFile(dir.File("err"));
         EXPECT_EQ(c.code == 2 ? err.substr(0, c.err.size()) : err, c.err) << command;
     }
+}
+
+}  // namespace
+}  // namespace durovia
+
+namespace durovia {
+namespace {
+
+// The tool as a careless user meets it: each mistake is refused with a
+// Russian message before anything is computed or written, and each file it
+// was given is left as it was.
+class CliCarelessUseTest : public ::testing::Test {
+  protected:
+    struct Outcome {
+        int code = -1;
+        std::string out;
+        std::string err;
+    };
+    Outcome Tool(const std::string& args) const {
+        const std::string command =
+            "cd '" + dir_.File("") +
+            "' && LC_ALL=C.UTF-8 '" DUROVIA_CLI_PATH "' --decimal-separator , " + args + " >'" +
+            dir_.File("out") + "' 2>'" + dir_.File("err") + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << command;
+        return {WEXITSTATUS(status), kadrix::ReadWholeFile(dir_.File("out")),
+                kadrix::ReadWholeFile(dir_.File("err"))};
+    }
+    // The local road with its layers changed by `edit`, saved as `name`.
+    std::string Project(const std::string& name, const std::function<void(TDesign&)>& edit) const {
+        const SeparatorGuard comma(',');
+        TDesign design;
+        OpenProject(design, kLocal);
+        edit(design);
+        design.SetProjectFileName(dir_.File(name));
+        SaveProject(design);
+        return name;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(CliCarelessUseTest, OutputThatIsTheProjectIsRefused) {
+    const std::string original = kadrix::ReadWholeFile(kLocal);
+    kadrix::WriteFileAtomically(dir_.File("P.rrc"), original);
+    ASSERT_EQ(::symlink("P.rrc", dir_.File("L.rrc").c_str()), 0);
+    const std::string cases[] = {
+        "loads P.rrc -o P.rrc",
+        "check P.rrc frost --output ./P.rrc",
+        "report L.rrc -o P.rrc",
+        "select P.rrc --drawing 1 L.rrc",
+        "select P.rrc --table 1 '" + dir_.File("P.rrc") + "'",
+    };
+    for (const std::string& args : cases) {
+        const Outcome r = Tool(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_NE(r.err.find("- это файл проекта; результат в него не записывается, проект "
+                             "остается как был\nСправка: durovia-cli --help\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(kadrix::ReadWholeFile(dir_.File("P.rrc")), original) << args;
+    }
+}
+
+TEST_F(CliCarelessUseTest, ReadOnlyOutputIsRefusedAndKept) {
+    kadrix::WriteFileAtomically(dir_.File("отчет.txt"), "прежний");
+    ::chmod(dir_.File("отчет.txt").c_str(), 0444);
+    const Outcome r = Tool("loads '" + kLocal + "' -o отчет.txt");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Файл \"отчет.txt\" доступен только для чтения\n");
+    EXPECT_EQ(kadrix::ReadWholeFile(dir_.File("отчет.txt")), "прежний");
+}
+
+TEST_F(CliCarelessUseTest, LayerCountTheFileCannotHoldIsADamagedFile) {
+    std::string image = kadrix::ReadWholeFile(kLocal);
+    const std::string count = "\r\n4\r\nБетон";
+    const std::size_t at = image.find(kadrix::EncodeText(kadrix::CodePage::Windows1251, count));
+    ASSERT_NE(at, std::string::npos);
+    image.replace(at + 2, 1, "1000000000");
+    kadrix::WriteFileAtomically(dir_.File("damaged.rrc"), image);
+    const Outcome r = Tool("loads damaged.rrc");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Неверный формат файла данных: в строке 34 задано 1000000000 слоев, а файл вмещает "
+              "не больше 4\n");
+}
+
+// A variant number or a code that is not a whole number is a mistake of the
+// command line, told before any selection runs.
+TEST_F(CliCarelessUseTest, NumbersOfTheCommandLineAreCheckedFirst) {
+    const std::string project = "'" + kLocal + "'";
+    const std::string cases[] = {
+        "select " + project + " --drawing abc x.dxf",
+        "select " + project + " --table 2147483648 x.docx",
+        "select " + project + " --report 0",
+        "select " + project + " --report -1",
+        "materials --code abc",
+    };
+    for (const std::string& args : cases) {
+        const Outcome r = Tool(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err.rfind("Ошибка в командной строке: --", 0), 0U) << r.err;
+        EXPECT_NE(r.err.find("должен быть целым числом"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir_.Names().size(), 2U);  // out and err: nothing written
+}
+
+// A slab too thin for the moment formula fails the check; asphalt concrete
+// on top has no concrete strength to check.
+TEST_F(CliCarelessUseTest, ThinSlabFailsAndAsphaltOnTopIsNamed) {
+    const Outcome thin = Tool("check " +
+                              Project("thin.rrc",
+                                      [](TDesign& d) {
+                                          TLayer slab = d.ReadLayerRow(0);
+                                          slab.Hmin = slab.Hmax = 2.5;
+                                          d.WriteLayerRow(0, slab);
+                                      }) +
+                              " deflect");
+    EXPECT_EQ(thin.code, 3) << thin.err;
+    EXPECT_NE(thin.out.find("\nКоэффициент прочности - -"), std::string::npos) << thin.out;
+    EXPECT_TRUE(thin.out.ends_with("\nПрочность не обеспечена\n"));
+
+    const Outcome asphalt = Tool("check " +
+                                 Project("asphalt.rrc",
+                                         [](TDesign& d) {
+                                             TLayer top = d.ReadLayerRow(0);
+                                             top.Code = 1002;
+                                             d.WriteLayerRow(0, top);
+                                         }) +
+                                 " deflect");
+    EXPECT_EQ(asphalt.code, 1);
+    EXPECT_EQ(asphalt.err,
+              "Для материала с кодом 1002 нет данных в табл. Таблица параметров бетона\n");
 }
 
 }  // namespace
