@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -42,16 +41,14 @@ std::string CheckSeparator(const std::string& text) {
               : "разделитель дробной части должен быть одним знаком, например \",\" или \".\"";
 }
 
-// A whole number written alone, as an option's value must be, that fits an
-// int; nothing otherwise.
+// The number as the command reads it later (kadrix::StrToInt), or nothing:
+// the check and the reading cannot disagree.
 std::optional<int> WholeNumber(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) {
+    try {
+        return kadrix::StrToInt(text);
+    } catch (const kadrix::EConvertError&) {
         return std::nullopt;
     }
-    return value;
 }
 
 // A variant's place in the list: from 1 on.

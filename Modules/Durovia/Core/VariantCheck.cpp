@@ -58,10 +58,13 @@ TCheckMember SingleCheck(TCheckCommand command) {
         case TCheckCommand::Static:
             return &TCalculator::StaticShearCheck;
         case TCheckCommand::Frost:
+            return &TCalculator::FrostCheck;
         case TCheckCommand::Drainage:
             break;
     }
-    return &TCalculator::FrostCheck;
+    // The drainage command runs every scheme the design chooses.
+    KADRIX_ASSERT(false);
+    return nullptr;
 }
 
 void AddHeading(TReport& report, const char* heading) {
