@@ -1,0 +1,65 @@
+#include "AppSettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "CadGlb.h"
+
+namespace durovia {
+
+namespace {
+
+constexpr const char* kSeparatorKey = "DecimalSeparator";
+constexpr const char* kRecentKey = "RecentFiles";
+
+QSettings UserSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromUtf8(kSettingsOrganization),
+                     QString::fromUtf8(kSettingsApplication));
+}
+
+}  // namespace
+
+char SavedDecimalSeparator() {
+    const QString value = UserSettings().value(kSeparatorKey).toString();
+    if (value == QStringLiteral(",") || value == QStringLiteral(".")) {
+        return value.front().toLatin1();
+    }
+    return '\0';
+}
+
+void SaveDecimalSeparator(char separator) {
+    QSettings settings = UserSettings();
+    if (separator == ',' || separator == '.') {
+        settings.setValue(kSeparatorKey, QString(QChar::fromLatin1(separator)));
+    } else {
+        settings.remove(kSeparatorKey);
+    }
+}
+
+void ApplyDecimalSeparator() {
+    const char saved = SavedDecimalSeparator();
+    kadrix::SetDecimalSeparator(saved ? saved : kadrix::LocaleDecimalSeparator());
+}
+
+QStringList RecentFiles() {
+    QStringList files = UserSettings().value(kRecentKey).toStringList();
+    files.removeAll(QString());
+    while (files.size() > kRecentFileCount) {
+        files.removeLast();
+    }
+    return files;
+}
+
+void AddRecentFile(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(full);
+    files.prepend(full);
+    while (files.size() > kRecentFileCount) {
+        files.removeLast();
+    }
+    UserSettings().setValue(kRecentKey, files);
+}
+
+}  // namespace durovia

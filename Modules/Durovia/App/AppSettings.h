@@ -1,0 +1,30 @@
+// The user's settings of the window, kept between runs in the user's
+// settings file (QSettings): the decimal separator and the recent projects.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace durovia {
+
+// The organisation and application names of the program's settings.
+inline constexpr const char* kSettingsOrganization = "Stradion";
+inline constexpr const char* kSettingsApplication = "Orvex-Durovia";
+
+// How many recent projects the "Файл" menu offers.
+inline constexpr int kRecentFileCount = 5;
+
+// The decimal separator the user chose: '\0' for the locale's, ',' or '.'.
+char SavedDecimalSeparator();
+void SaveDecimalSeparator(char separator);
+// Makes the saved choice the process-wide decimal separator of the core.
+void ApplyDecimalSeparator();
+
+// The recent projects, the most recent first; files that no longer exist
+// are kept, the menu item then reports the error when chosen.
+QStringList RecentFiles();
+// Puts `path` at the head of the list, without duplicates, at most
+// kRecentFileCount entries.
+void AddRecentFile(const QString& path);
+
+}  // namespace durovia

@@ -1,0 +1,62 @@
+#include "DlgSettings.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AppSettings.h"
+#include "CadGlb.h"
+
+namespace durovia {
+
+namespace {
+
+// The items of the separator choice and the separator each stands for.
+constexpr char kSeparators[] = {'\0', ',', '.'};
+
+}  // namespace
+
+TSettingsDlg::TSettingsDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Параметры"));
+    cbDecimalSeparator_ = new QComboBox(this);
+    cbDecimalSeparator_->setObjectName(QStringLiteral("cbDecimalSeparator"));
+    cbDecimalSeparator_->addItem(QStringLiteral("Как в системе (%1)")
+                                     .arg(QChar::fromLatin1(kadrix::LocaleDecimalSeparator())));
+    cbDecimalSeparator_->addItem(QStringLiteral("Запятая (,)"));
+    cbDecimalSeparator_->addItem(QStringLiteral("Точка (.)"));
+    cbDecimalSeparator_->setToolTip(
+        QStringLiteral("Разделитель целой и дробной части в отчетах и толщинах слоев"));
+    const char saved = SavedDecimalSeparator();
+    for (int i = 0; i < 3; ++i) {
+        if (kSeparators[i] == saved) {
+            cbDecimalSeparator_->setCurrentIndex(i);
+        }
+    }
+
+    auto* form = new QFormLayout;
+    auto* label = new QLabel(QStringLiteral("Десятичный разделитель"), this);
+    label->setBuddy(cbDecimalSeparator_);
+    form->addRow(label, cbDecimalSeparator_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint());
+}
+
+void TSettingsDlg::accept() {
+    SaveDecimalSeparator(kSeparators[cbDecimalSeparator_->currentIndex()]);
+    ApplyDecimalSeparator();
+    QDialog::accept();
+}
+
+}  // namespace durovia

@@ -1,0 +1,157 @@
+// The main window: the inputs of one design on four tabs, its file, its
+// construction layers and the calculation commands.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Design.h"
+#include "VariantCheck.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace durovia {
+
+class TPrompts;
+class THelpLabel;
+
+// The caption's first part, before the file name.
+inline constexpr const char* kMainCaption = "Расчет жесткой дорожной одежды";
+
+// RUvadUdiRoveRevo is the main window. It edits the core's TDesign directly:
+// each control writes its input into the design as the user changes it, and
+// after New and Open the controls are filled from the design while Loading
+// is set, so that filling them marks nothing modified. The window keeps the
+// editing session (file name, modified mark) in the design too.
+class RUvadUdiRoveRevo : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // `prompts` answers every question and file choice; it must outlive the
+    // window. The catalogue must be loaded before.
+    explicit RUvadUdiRoveRevo(TPrompts& prompts, QWidget* parent = nullptr);
+    ~RUvadUdiRoveRevo() override;
+
+    const TDesign& Design() const { return design_; }
+
+    // The file commands. Each shows its own errors and answers whether it
+    // went through (false after Cancel or an error).
+    bool NewProject();
+    bool OpenProjectFile(const QString& path);
+    bool SaveProjectCommand();
+    bool SaveProjectAs();
+    // Asks ""Сохранить изменения в файле..."" when the design is modified; raises the
+    // silent abort on Cancel.
+    void ConfirmSaveChanges();
+
+    // The enabling rules for one changed input, or for all when `input` is
+    // nullptr. Does nothing while Loading is set.
+    void UpdateControls(QObject* input = nullptr);
+
+    // Runs a single-check command and shows its report.
+    void RunCheck(TCheckCommand command);
+
+  public slots:
+    void miFileNewClick();
+    void miFileOpenClick();
+    void miFileSaveClick();
+    void miFileSaveAsClick();
+    void miFileSettingsClick();
+    void miCalcLoadingsClick();
+    void miCalcDeflectClick();
+    void miCalcDisplClick();
+    void miCalcFrostClick();
+    void N2Click();
+    void miCalcBendClick();
+    void miCalcStatClick();
+    void btnAddClick();
+    void dtnDeleteClick();
+    void btnEditClick();
+    void btnMoveUpClick();
+    void btnMoveDownClick();
+    void HelpLabelClick(const QString& keyword);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // How a control holds its input.
+    struct TBinding {
+        enum class TKind { Choice, Text, Flag, Kn } Kind;
+        int Id = 0;
+        TFlag Flag = TFlag::Kb;
+        // Changing it does not mark the design modified.
+        bool Silent = false;
+    };
+    // The caption label and the "(?)" of an input, for the enabling rules.
+    struct TDecor {
+        QLabel* Label = nullptr;
+        THelpLabel* Help = nullptr;
+    };
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    QWidget* CreateCommonTab();
+    QWidget* CreateLoadsTab();
+    QWidget* CreateConstructionTab();
+    QWidget* CreateDrainageTab();
+
+    // Control factories: each names the control, binds it to its input and
+    // connects its change to DataChanged.
+    QLineEdit* TextEdit(const char* name, int id);
+    QComboBox* ChoiceBox(const char* name, int id);
+    QCheckBox* FlagBox(const char* name, const QString& text, TFlag flag);
+    THelpLabel* HelpMark(const QString& keyword);
+    THelpLabel* CaptionLabel(const QString& text, const QString& keyword, bool handCursor);
+    void Decorate(QWidget* input, QLabel* label, THelpLabel* help);
+    void SetInputEnabled(QWidget* input, bool on);
+    void SetHelpEnabled(QWidget* input, bool on);
+
+    // The change handler of every input.
+    void DataChanged(QObject* input);
+    // Writes the control's state into the design.
+    void StoreInput(QWidget* input);
+    // Fills every control from the design while Loading is set.
+    void LoadControls();
+    void RefreshLoadGroups();
+    void FillLayerList();
+    int CurrentLayerRow() const;
+    void SelectLayerRow(int row);
+    void SetProjectFileName(const QString& path);
+    void MarkModified();
+    void UpdateRecentMenu();
+    void RunGuardedCommand(const std::function<void()>& command);
+    void ShowReport(const std::vector<std::string>& lines, const QString& caption);
+    // The check made when the user leaves a numeric field.
+    void CheckOnLeave(QLineEdit* edit);
+
+    TPrompts& prompts_;
+    TDesign design_;
+    bool loading_ = false;
+    std::map<QWidget*, TBinding> bindings_;
+    std::map<QWidget*, TDecor> decor_;
+    std::map<QLineEdit*, bool> numericFields_;  // true for real, false for integer
+    QTabWidget* pageControl_ = nullptr;
+    QTreeWidget* lvLayers_ = nullptr;
+    QTabWidget* pcMethod_ = nullptr;
+    QMenu* miFile_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    std::vector<QAction*> recentActions_;
+};
+
+}  // namespace durovia

@@ -1,0 +1,6 @@
+// The program "durovia": the window of the rigid pavement calculator.
+#include "DozuRezErerIvazovor.h"
+
+int main(int argc, char** argv) {
+    return durovia::RunDurovia(argc, argv);
+}

@@ -1,0 +1,131 @@
+// Helpers shared by the tests of the windows: prompts that answer from a
+// script and record what they were asked.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Prompts.h"
+
+namespace durovia::test_util {
+
+// One message box as it was asked.
+struct TAskedBox {
+    QString Text;
+    int Buttons = 0;
+    TMsgIcon Icon = TMsgIcon::None;
+    QString Caption;
+};
+
+// TScriptedPrompts answers the window's questions and file choices from
+// queues the test fills, and records each one. An empty queue answers the
+// first button offered (Yes before No before Cancel, OK for a single box), an
+// empty file name (cancel) and no printer.
+class TScriptedPrompts : public TPrompts {
+  public:
+    std::deque<int> Answers;
+    std::deque<QString> OpenNames;
+    std::deque<QString> SaveNames;
+    // A printer setup to apply when the printer dialog is asked; false cancels.
+    std::deque<bool> PrinterAnswers;
+
+    std::vector<TAskedBox> Boxes;
+    std::vector<QString> SaveTitles;
+    std::vector<QString> SaveProposed;
+    std::vector<QString> OpenTitles;
+    std::vector<QStringList> Filters;
+    std::vector<QString> Suffixes;
+    int Beeps = 0;
+    int PrinterDialogs = 0;
+
+    int MsgBox(QWidget*, const QString& text, int buttons, TMsgIcon icon,
+               const QString& caption = {}) override {
+        Boxes.push_back({text, buttons, icon, caption.isEmpty() ? MsgBoxCaption(icon) : caption});
+        if (!Answers.empty()) {
+            const int answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        for (int b : {msg_button::Ok, msg_button::Yes, msg_button::No, msg_button::Cancel}) {
+            if (buttons & b) {
+                return b;
+            }
+        }
+        return msg_button::Ok;
+    }
+    QString OpenFileName(QWidget*, const QString& title, const QStringList& filters,
+                         const QString& suffix) override {
+        OpenTitles.push_back(title);
+        Filters.push_back(filters);
+        Suffixes.push_back(suffix);
+        return Take(OpenNames);
+    }
+    QString SaveFileName(QWidget*, const QString& title, const QStringList& filters,
+                         const QString& suffix, const QString& proposed) override {
+        SaveTitles.push_back(title);
+        SaveProposed.push_back(proposed);
+        Filters.push_back(filters);
+        Suffixes.push_back(suffix);
+        return Take(SaveNames);
+    }
+    bool ChoosePrinter(QWidget*, QPrinter&) override {
+        ++PrinterDialogs;
+        if (PrinterAnswers.empty()) {
+            return false;
+        }
+        const bool answer = PrinterAnswers.front();
+        PrinterAnswers.pop_front();
+        return answer;
+    }
+    void Beep() override { ++Beeps; }
+
+    // The text of the last box, or the empty text.
+    QString LastBox() const { return Boxes.empty() ? QString() : Boxes.back().Text; }
+
+  private:
+    static QString Take(std::deque<QString>& queue) {
+        if (queue.empty()) {
+            return {};
+        }
+        QString name = queue.front();
+        queue.pop_front();
+        return name;
+    }
+};
+
+// Runs `act` on the modal dialog of type T as soon as one is open, from the
+// event loop that the dialog's exec() runs. Gives up after about ten seconds,
+// so a dialog that never opens leaves nothing behind.
+template <typename T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        } else if (++*ticks > 2000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+// The whole contents of a file, or an empty array.
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace durovia::test_util

@@ -1,0 +1,493 @@
+// The report window: what it shows, how it saves, prints and copies the
+// lines, and the keys that close it.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cerrno>
+#include <cstring>
+
+#include "AppTestUtil.h"
+#include "ViewMsg.h"
+
+using durovia::TViewMsgDlg;
+using durovia::test_util::ReadAll;
+using durovia::test_util::TScriptedPrompts;
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+QListWidget* List(const TViewMsgDlg& dialog) {
+    return dialog.findChild<QListWidget*>(QStringLiteral("lbMsg"));
+}
+
+QPushButton* Button(const TViewMsgDlg& dialog, const char* name) {
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// The prompts of a test that prints: the printer the window offers is turned
+// into a PDF file, whatever the answer.
+class TPdfPrompts : public TScriptedPrompts {
+  public:
+    QString PdfPath;
+
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PdfPath);
+        return TScriptedPrompts::ChoosePrinter(parent, printer);
+    }
+};
+
+// Runs a tool of poppler-utils and answers its standard output.
+QString RunPoppler(const QString& tool, const QStringList& arguments) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        qWarning("%s (poppler-utils) is not installed", qPrintable(tool));
+        return {};
+    }
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished() || process.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+    const QString info = RunPoppler(QStringLiteral("pdfinfo"), {path});
+    const auto match = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The non-empty text lines of one page, top to bottom.
+QStringList PdfPageLines(const QString& path, int page) {
+    const QString number = QString::number(page);
+    const QString text =
+        RunPoppler(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                    QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        const QString trimmed = line.trimmed().remove(u'\f');
+        if (!trimmed.isEmpty()) {
+            lines.append(trimmed);
+        }
+    }
+    return lines;
+}
+
+// Lines longer than this do not fit across a page; the shorter ones do.
+constexpr qsizetype kWideLine = 200;
+
+// Checks that the PDF holds the non-empty lines in order, one text line each
+// (a wide one cut at the right edge), on `pages` pages (0: any number above
+// one), every page but the last as full as the first.
+void VerifyPrinted(const QString& path, const Lines& lines, int pages) {
+    QVERIFY2(QFile::exists(path), "nothing was printed");
+    const int printed = PdfPages(path);
+    if (pages == 0) {
+        QVERIFY2(printed > 1, qPrintable(QStringLiteral("%1 page(s)").arg(printed)));
+    } else {
+        QCOMPARE(printed, pages);
+    }
+    QStringList text;
+    qsizetype firstPage = 0;
+    for (int page = 1; page <= printed; ++page) {
+        const QStringList onPage = PdfPageLines(path, page);
+        if (page == 1) {
+            firstPage = onPage.size();
+        } else if (page < printed) {
+            QCOMPARE(onPage.size(), firstPage);
+        }
+        text += onPage;
+    }
+    QStringList expected;
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            expected.append(QString::fromStdString(line));
+        }
+    }
+    QCOMPARE(text.size(), expected.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (expected[i].size() > kWideLine) {
+            // Cut at the right edge of the page, the rest not carried over.
+            QVERIFY2(text[i].size() > 20 && text[i].size() < expected[i].size() &&
+                         expected[i].startsWith(text[i]),
+                     qPrintable(text[i]));
+        } else {
+            QCOMPARE(text[i], expected[i]);
+        }
+    }
+}
+
+Lines NumberedLines(int count) {
+    Lines lines;
+    for (int i = 1; i <= count; ++i) {
+        lines.push_back("Строка отчета " + std::to_string(i));
+    }
+    return lines;
+}
+
+// A line far wider than a page.
+std::string WideLine() {
+    std::string line = "Широкая";
+    for (int i = 0; i < 30; ++i) {
+        line += " колонка" + std::to_string(i);
+    }
+    return line;
+}
+
+}  // namespace
+
+class TViewMsgTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ShowsLinesAndCaption_data();
+    void ShowsLinesAndCaption();
+    void WindowLayout();
+    void ShowMessagesIsModalWithDefaultCaption();
+    void SaveWritesWindows1251WithCrLf_data();
+    void SaveWritesWindows1251WithCrLf();
+    void SaveCancelledWritesNothing();
+    void RefusedSaveShowsErrorAndKeepsWindow_data();
+    void RefusedSaveShowsErrorAndKeepsWindow();
+    void PrintLinesToPdf_data();
+    void PrintLinesToPdf();
+    void PrintButton_data();
+    void PrintButton();
+    void KeysClose_data();
+    void KeysClose();
+    void CtrlCCopiesSelectedLines_data();
+    void CtrlCCopiesSelectedLines();
+};
+
+void TViewMsgTest::ShowsLinesAndCaption_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("report with empty lines") << QStringLiteral("Расчет конструкции")
+                                             << Lines{"", "Сбор нагрузки", "", "", "h = 22 см", ""};
+    QTest::newRow("empty report") << QStringLiteral("Сообщения") << Lines{};
+}
+
+void TViewMsgTest::ShowsLinesAndCaption() {
+    QFETCH(QString, caption);
+    QFETCH(Lines, lines);
+    TScriptedPrompts prompts;
+    TViewMsgDlg dialog(prompts, caption, lines);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), caption);
+    QListWidget* list = List(dialog);
+    QVERIFY(list);
+    QCOMPARE(list->count(), static_cast<int>(lines.size()));
+    for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->item(i)->text(), QString::fromStdString(lines[i]));
+    }
+    QCOMPARE(dialog.Lines(), lines);
+}
+
+void TViewMsgTest::WindowLayout() {
+    TScriptedPrompts prompts;
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), {"первая", "вторая"});
+    dialog.show();
+    QVERIFY(dialog.windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(dialog.size(), QSize(480, 307));
+    const QPoint offset =
+        dialog.geometry().center() - dialog.screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 1, "the window is not centred on the screen");
+
+    QListWidget* list = List(dialog);
+    QVERIFY(list);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->visualItemRect(list->item(0)).height(), list->fontMetrics().lineSpacing());
+
+    const struct {
+        const char* Name;
+        const char* Text;
+    } kButtons[] = {
+        {"btnPrint", "Печатать..."}, {"btnSave", "Сохранить..."}, {"btnClose", "Закрыть"}};
+    for (const auto& expected : kButtons) {
+        QPushButton* button = Button(dialog, expected.Name);
+        QVERIFY2(button, expected.Name);
+        QCOMPARE(button->text(), QString::fromUtf8(expected.Text));
+        QCOMPARE(button->isDefault(), QByteArray(expected.Name) == "btnClose");
+        QVERIFY2(button->geometry().top() > list->geometry().bottom(), expected.Name);
+    }
+    QVERIFY(Button(dialog, "btnSave")->geometry().right() <
+            Button(dialog, "btnClose")->geometry().left());
+}
+
+void TViewMsgTest::ShowMessagesIsModalWithDefaultCaption() {
+    TScriptedPrompts prompts;
+    QString caption;
+    Lines shown;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<TViewMsgDlg*>(widget); dialog && dialog->isVisible()) {
+                caption = dialog->windowTitle();
+                shown = dialog->Lines();
+                modal = dialog->isModal();
+                dialog->reject();
+            }
+        }
+    });
+    durovia::ShowMessages(prompts, nullptr, {"Расчет окончен", ""});
+    QCOMPARE(caption, QStringLiteral("Сообщения"));
+    QCOMPARE(shown, (Lines{"Расчет окончен", ""}));
+    QVERIFY(modal);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        QVERIFY2(!qobject_cast<TViewMsgDlg*>(widget), "the window was left behind");
+    }
+}
+
+void TViewMsgTest::SaveWritesWindows1251WithCrLf_data() {
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("Cyrillic and an empty line replace an existing file")
+        << Lines{"Сбор нагрузки", "", "h = 22 см, №3"}
+        << QByteArray("прежнее содержимое, длиннее нового отчета")
+        << QByteArray(
+               "\xD1\xE1\xEE\xF0 \xED\xE0\xE3\xF0\xF3\xE7\xEA\xE8\r\n"
+               "\r\n"
+               "h = 22 \xF1\xEC, \xB9"
+               "3\r\n");
+    QTest::newRow("empty report") << Lines{} << QByteArray() << QByteArray("");
+}
+
+void TViewMsgTest::SaveWritesWindows1251WithCrLf() {
+    QFETCH(Lines, lines);
+    QFETCH(QByteArray, existing);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("отчет.txt"));
+    if (!existing.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existing);
+    }
+    TScriptedPrompts prompts;
+    prompts.SaveNames.push_back(path);
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), lines);
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "btnSave"), Qt::LeftButton);
+
+    QCOMPARE(prompts.SaveTitles.size(), std::size_t{1});
+    QCOMPARE(prompts.Filters.back(), QStringList{QStringLiteral("текстовые файлы (*.txt)")});
+    QCOMPARE(prompts.Suffixes.back(), QStringLiteral("txt"));
+    QVERIFY2(prompts.Boxes.empty(), qPrintable(prompts.LastBox()));
+    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(QFileInfo(path).size(), expected.size());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("отчет.txt")});
+    QVERIFY(dialog.isVisible());
+}
+
+void TViewMsgTest::SaveCancelledWritesNothing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir::setCurrent(dir.path());
+    TScriptedPrompts prompts;  // no name queued: the save dialog is cancelled
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), {"строка"});
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "btnSave"), Qt::LeftButton);
+    QCOMPARE(prompts.SaveTitles.size(), std::size_t{1});
+    QVERIFY(prompts.Boxes.empty());
+    QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(dialog.isVisible());
+}
+
+void TViewMsgTest::RefusedSaveShowsErrorAndKeepsWindow_data() {
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");  // %1: the chosen path
+    QTest::newRow("a line Windows-1251 cannot hold")
+        << Lines{"Расчет", "日本"} << QStringLiteral("отчет.txt")
+        << QStringLiteral(
+               "Строка 2 отчета содержит символы, которых нет в кодировке Windows-1251; файл не "
+               "записан.");
+    QTest::newRow("a folder that does not exist")
+        << Lines{"Расчет"} << QStringLiteral("нет/отчет.txt")
+        << QStringLiteral("Невозможно создать файл \"%1\": %2.")
+               .arg(QStringLiteral("%1"), QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
+
+void TViewMsgTest::RefusedSaveShowsErrorAndKeepsWindow() {
+    QFETCH(Lines, lines);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kept = dir.filePath(QStringLiteral("отчет.txt"));
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("before");
+    }
+    const QString path = dir.filePath(name);
+    TScriptedPrompts prompts;
+    prompts.SaveNames.push_back(path);
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), lines);
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "btnSave"), Qt::LeftButton);
+
+    QCOMPARE(prompts.Boxes.size(), std::size_t{1});
+    QCOMPARE(prompts.Boxes[0].Text,
+             message.contains(QStringLiteral("%1")) ? message.arg(path) : message);
+    QCOMPARE(prompts.Boxes[0].Icon, durovia::TMsgIcon::Error);
+    QCOMPARE(ReadAll(kept), QByteArray("before"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("отчет.txt")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.Lines(), lines);
+}
+
+void TViewMsgTest::PrintLinesToPdf_data() {
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<int>("pages");  // 0: more than one
+    QTest::newRow("one page, a line wider than the page")
+        << Lines{"Сбор нагрузки", "", WideLine(), "h = 22 см"} << 1;
+    QTest::newRow("empty report: a blank page") << Lines{} << 1;
+    QTest::newRow("200 lines over several pages") << NumberedLines(200) << 0;
+}
+
+void TViewMsgTest::PrintLinesToPdf() {
+    QFETCH(Lines, lines);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("отчет.pdf"));
+    TScriptedPrompts prompts;
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), lines);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    dialog.PrintLines(printer);
+    VerifyPrinted(path, lines, pages);
+}
+
+void TViewMsgTest::PrintButton_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("printer chosen") << true << QStringLiteral("отчет.pdf") << QString();
+    QTest::newRow("printer dialog cancelled") << false << QStringLiteral("отчет.pdf") << QString();
+    QTest::newRow("printer refuses the document")
+        << true << QStringLiteral("нет/отчет.pdf")
+        << QStringLiteral("Ошибка печати: принтер не принял документ.");
+}
+
+void TViewMsgTest::PrintButton() {
+    QFETCH(bool, answer);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TPdfPrompts prompts;
+    prompts.PdfPath = dir.filePath(name);
+    prompts.PrinterAnswers.push_back(answer);
+    const Lines lines{"Проверка прочности", "", "Расчет окончен"};
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), lines);
+    dialog.show();
+    if (!error.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    }
+    QTest::mouseClick(Button(dialog, "btnPrint"), Qt::LeftButton);
+
+    QCOMPARE(prompts.PrinterDialogs, 1);
+    QVERIFY(dialog.isVisible());
+    if (!error.isEmpty()) {
+        QCOMPARE(prompts.Boxes.size(), std::size_t{1});
+        QCOMPARE(prompts.Boxes[0].Text, error);
+        QCOMPARE(prompts.Boxes[0].Icon, durovia::TMsgIcon::Error);
+        return;
+    }
+    QVERIFY2(prompts.Boxes.empty(), qPrintable(prompts.LastBox()));
+    if (answer) {
+        VerifyPrinted(prompts.PdfPath, lines, 1);
+    } else {
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
+void TViewMsgTest::KeysClose_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Escape in the list") << int(Qt::Key_Escape) << QStringLiteral("lbMsg");
+    QTest::newRow("Enter in the list") << int(Qt::Key_Return) << QStringLiteral("lbMsg");
+    QTest::newRow("keypad Enter in the list") << int(Qt::Key_Enter) << QStringLiteral("lbMsg");
+    QTest::newRow("Escape on a button") << int(Qt::Key_Escape) << QStringLiteral("btnPrint");
+}
+
+void TViewMsgTest::KeysClose() {
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    TScriptedPrompts prompts;
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), {"первая", "вторая"});
+    dialog.show();
+    QWidget* target = dialog.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    if (auto* list = qobject_cast<QListWidget*>(target)) {
+        list->setCurrentRow(1);
+    }
+    QTest::keyClick(target, static_cast<Qt::Key>(key));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompts.PrinterDialogs, 0);
+    QVERIFY(prompts.SaveTitles.empty());
+}
+
+void TViewMsgTest::CtrlCCopiesSelectedLines_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QList<int>>("selected");  // in the order the user picks them
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("lines picked out of order, in the list")
+        << QStringLiteral("lbMsg") << QList<int>{3, 0, 1} << QStringLiteral("первая\n\nчетвертая");
+    QTest::newRow("one line, focus on a button")
+        << QStringLiteral("btnSave") << QList<int>{2} << QStringLiteral("третья");
+    QTest::newRow("nothing selected keeps the clipboard")
+        << QStringLiteral("lbMsg") << QList<int>{} << QStringLiteral("прежнее");
+}
+
+void TViewMsgTest::CtrlCCopiesSelectedLines() {
+    QFETCH(QString, focus);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, copied);
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    TScriptedPrompts prompts;
+    TViewMsgDlg dialog(prompts, QStringLiteral("Отчет"), {"первая", "", "третья", "четвертая"});
+    dialog.show();
+    QListWidget* list = List(dialog);
+    // The current line is one that is not selected: the list alone would
+    // copy it.
+    list->selectionModel()->setCurrentIndex(list->model()->index(2, 0),
+                                            QItemSelectionModel::NoUpdate);
+    list->clearSelection();
+    for (int row : selected) {
+        list->item(row)->setSelected(true);
+    }
+    QWidget* target = dialog.findChild<QWidget*>(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    QVERIFY(dialog.isVisible());
+}
+
+QTEST_MAIN(TViewMsgTest)
+#include "ViewMsgTest.moc"

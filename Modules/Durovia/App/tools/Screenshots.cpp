@@ -1,0 +1,68 @@
+// Makes pictures of the real windows for the README: the main window on each
+// of its tabs with a sample project, the layer dialog and a report window.
+// Usage: durovia-screenshots SAMPLE.rrc OUTDIR
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+
+#include "AppSettings.h"
+#include "Calculator.h"
+#include "MainFrm.h"
+#include "MatProp.h"
+#include "Materials.h"
+#include "Prompts.h"
+#include "ViewMsg.h"
+
+using namespace durovia;
+
+namespace {
+
+bool Save(QWidget& widget, const QString& dir, const char* name) {
+    widget.show();
+    QApplication::processEvents();
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    const bool ok = widget.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: durovia-screenshots SAMPLE.rrc OUTDIR\n");
+        return 2;
+    }
+    // The samples are typed with a comma.
+    kadrix::SetDecimalSeparator(',');
+    LoadCatalogue();
+    QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+    const QString out = QString::fromLocal8Bit(argv[2]);
+
+    TQtPrompts prompts;
+    RUvadUdiRoveRevo window(prompts);
+    if (!window.OpenProjectFile(QString::fromLocal8Bit(argv[1]))) {
+        return 1;
+    }
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    static constexpr const char* kNames[] = {"main-common", "main-loads", "main-construction",
+                                             "main-drainage"};
+    bool ok = true;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        ok = Save(window, out, kNames[i]) && ok;
+    }
+
+    TMatPropDlg layer(prompts, MaterialTree(), true, window.Design().ReadLayerRow(0), &window);
+    ok = Save(layer, out, "layer-dialog") && ok;
+    layer.hide();
+
+    const TReport report = CalcLoadings(window.Design());
+    TViewMsgDlg view(prompts, QString::fromUtf8(kLoadCollectionCaption), report.Lines(), &window);
+    ok = Save(view, out, "report-window") && ok;
+    return ok ? 0 : 1;
+}
