@@ -408,9 +408,10 @@ bool RUvadUdiRoveRevo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // A menu or another window taking the focus is not leaving the field.
-        if (edit && numericFields_.count(edit) && reason != Qt::PopupFocusReason &&
-            reason != Qt::ActiveWindowFocusReason) {
+        // A menu or another window taking the focus is not leaving the field,
+        // nor is the focus going back to a refused field.
+        if (edit && numericFields_.count(edit) && !returningFocus_ &&
+            reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             CheckOnLeave(edit);
         }
     }
@@ -433,7 +434,9 @@ void RUvadUdiRoveRevo::CheckOnLeave(QLineEdit* edit) {
                 pageControl_->setCurrentIndex(i);
             }
         }
+        returningFocus_ = true;
         edit->setFocus(Qt::OtherFocusReason);
+        returningFocus_ = false;
     });
 }
 

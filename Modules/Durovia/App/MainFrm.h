@@ -143,6 +143,7 @@ class RUvadUdiRoveRevo : public QMainWindow {
     TPrompts& prompts_;
     TDesign design_;
     bool loading_ = false;
+    bool returningFocus_ = false;
     std::map<QWidget*, TBinding> bindings_;
     std::map<QWidget*, TDecor> decor_;
     std::map<QLineEdit*, bool> numericFields_;  // true for real, false for integer

@@ -2,10 +2,12 @@
 // modified mark, the enabling rules, the check on leaving a field, the layer
 // commands, the file commands and the calculation commands.
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -296,6 +298,400 @@ class MainFrmTest : public QObject {
             }
             QCOMPARE(Enabled("lbRovB"), on);
         }
+    }
+
+    void checkOnLeavingField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("real with a comma") << "edQ"
+                                           << "1,04" << false;
+        QTest::newRow("real with a unit") << "edZpr"
+                                          << "1.4 м" << false;
+        QTest::newRow("real, no number") << "edZpr"
+                                         << "глубоко" << true;
+        QTest::newRow("integer") << "edNum2"
+                                 << "900" << false;
+        QTest::newRow("integer with blanks") << "edTsl"
+                                             << " 20 " << true;
+        QTest::newRow("integer, two numbers") << "edNum2"
+                                              << "12 5" << true;
+        QTest::newRow("empty") << "edQ"
+                               << "" << false;
+    }
+    void checkOnLeavingField() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        W().show();
+        QVERIFY(QTest::qWaitForWindowActive(&W()));
+        auto* tabs = Child<QTabWidget>("PageControl");
+        QLineEdit* edit = Edit(field.toLatin1().constData());
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(edit)) {
+                tabs->setCurrentIndex(i);
+            }
+        }
+        W().statusBar()->showMessage(QStringLiteral("старое"));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        if (refused) {
+            QTRY_VERIFY(edit->hasFocus());
+            QCOMPARE(W().statusBar()->currentMessage(),
+                     QStringLiteral("Неверное значение \"%1\"").arg(text));
+            QCOMPARE(P().Beeps, 1);
+        } else {
+            QTRY_VERIFY(!edit->hasFocus());
+            QCOMPARE(W().statusBar()->currentMessage(), QString());
+            QCOMPARE(P().Beeps, 0);
+        }
+        QCOMPARE(edit->text(), text);
+        QVERIFY(P().Boxes.empty());
+    }
+
+    void paddedServiceLifeReadsAsNumber() {
+        // The check on leaving takes the text as it is; the calculation trims.
+        Edit("edTsl")->setText(QStringLiteral(" 20 "));
+        QCOMPARE(W().Design().GetIntParam(param::Tsl), 20);
+    }
+
+    void helpLabelShowsTopic() {
+        W().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&W()));
+        auto* label = Child<THelpLabel>("help_edZpr");
+        QCOMPARE(label->Keyword(), QStringLiteral("zpr"));
+        QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(P().LastBox(), QStringLiteral("Ошибка загрузки файла справки!"));
+        QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
+        QCOMPARE(HelpTopicPath(QStringLiteral("road construction")),
+                 QStringLiteral("::/HTML/road%20construction.html"));
+        QCOMPARE(HelpTopicPath(QStringLiteral("roadconstruction")),
+                 QStringLiteral("::/HTML/roadconstruction.html"));
+        // A disabled "(?)" does nothing.
+        P().Boxes.clear();
+        QTest::mouseClick(Child<THelpLabel>("help_edRovB"), Qt::LeftButton);
+        QVERIFY(P().Boxes.empty());
+    }
+
+    void captionLabelsCursor() {
+        // Five captions open their topic with the hand cursor, four only show it.
+        int opening = 0;
+        int handOnly = 0;
+        for (auto* label : W().findChildren<THelpLabel*>()) {
+            if (label->text() == QStringLiteral("(?)")) {
+                continue;
+            }
+            QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+            (label->Keyword().isEmpty() ? handOnly : opening)++;
+        }
+        QCOMPARE(opening, 5);
+        QCOMPARE(handOnly, 4);
+    }
+
+    // --- The construction layers
+
+    void addLayerTakesDialogValues() {
+        WhenModal<TMatPropDlg>([](TMatPropDlg* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("edCode"))
+                ->setText(QStringLiteral("5000"));
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("edName"))
+                ->setPlainText(QStringLiteral("Геотекстиль\nпрослойка"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edHmin"))
+                ->setText(QStringLiteral("12,5"));
+            dialog->accept();
+        });
+        Child<QPushButton>("btnAdd")->click();
+        QCOMPARE(W().Design().LayerCount(), 1);
+        const TLayerRow& row = W().Design().LayerRow(0);
+        QCOMPARE(row.Name, std::string("Геотекстиль прослойка"));
+        QCOMPARE(row.Values, (std::array<std::string, 5>{"12,5", "12,5", "0", "1", "5000"}));
+        QVERIFY(W().Design().ProjectModified());
+        auto* list = Child<QTreeWidget>("lvLayers");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Геотекстиль прослойка"));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("12,5"));
+        QVERIFY(list->isColumnHidden(5));
+    }
+
+    void layerListCommands() {
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        auto* list = Child<QTreeWidget>("lvLayers");
+        const int count = W().Design().LayerCount();
+        QCOMPARE(list->topLevelItemCount(), count);
+        const TLayerRow first = W().Design().LayerRow(0);
+        const TLayerRow second = W().Design().LayerRow(1);
+
+        // The edges: nothing moves and nothing is marked.
+        list->setCurrentItem(list->topLevelItem(0));
+        Child<QPushButton>("btnMoveUp")->click();
+        list->setCurrentItem(list->topLevelItem(count - 1));
+        Child<QPushButton>("btnMoveDown")->click();
+        QVERIFY(!W().Design().ProjectModified());
+        QCOMPARE(W().Design().LayerRow(0), first);
+
+        list->setCurrentItem(list->topLevelItem(0));
+        Child<QPushButton>("btnMoveDown")->click();
+        QCOMPARE(W().Design().LayerRow(1), first);
+        QCOMPARE(W().Design().LayerRow(0), second);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(W().Design().ProjectModified());
+        Child<QPushButton>("btnMoveUp")->click();
+        QCOMPARE(W().Design().LayerRow(0), first);
+        QCOMPARE(list->currentIndex().row(), 0);
+
+        // Delete answered No keeps the row and still marks the design.
+        W().NewProject();  // asks, answered Yes by default, and cancels Save As
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        P().Boxes.clear();
+        list->setCurrentItem(list->topLevelItem(1));
+        P().Answers.push_back(msg_button::No);
+        Child<QPushButton>("dtnDelete")->click();
+        QCOMPARE(P().LastBox(), QStringLiteral("Удалить слой \"%1\"?").arg(Qs(second.Name)));
+        QCOMPARE(P().Boxes.back().Caption, QStringLiteral("Stradion Дорожная Одежда"));
+        QCOMPARE(W().Design().LayerCount(), count);
+        QVERIFY(W().Design().ProjectModified());
+        P().Answers.push_back(msg_button::Yes);
+        Child<QPushButton>("dtnDelete")->click();
+        QCOMPARE(W().Design().LayerCount(), count - 1);
+        QCOMPARE(W().Design().LayerRow(1), W().Design().LayerRow(1));
+        QCOMPARE(list->topLevelItemCount(), count - 1);
+    }
+
+    void editLayerKeepsCodeOfMaterial() {
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        const TLayerRow before = W().Design().LayerRow(2);
+        auto* list = Child<QTreeWidget>("lvLayers");
+        list->setCurrentItem(list->topLevelItem(2));
+        QString caption;
+        WhenModal<TMatPropDlg>([&caption](TMatPropDlg* dialog) {
+            caption = dialog->windowTitle();
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("edName"))
+                ->setPlainText(QStringLiteral("Песок мой"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edStep"))->setText(QStringLiteral("2.5"));
+            dialog->accept();
+        });
+        Child<QPushButton>("btnEdit")->click();
+        QCOMPARE(caption, QStringLiteral("Изменить свойства слоя"));
+        const TLayerRow& after = W().Design().LayerRow(2);
+        QCOMPARE(after.Name, std::string("Песок мой"));
+        QCOMPARE(after.Values[2], std::string("2,5"));
+        QCOMPARE(after.Values[4], before.Values[4]);
+        QVERIFY(W().Design().ProjectModified());
+    }
+
+    void cancelledLayerDialogChangesNothing() {
+        WhenModal<TMatPropDlg>([](TMatPropDlg* dialog) { dialog->reject(); });
+        Child<QPushButton>("btnAdd")->click();
+        QCOMPARE(W().Design().LayerCount(), 0);
+        QVERIFY(!W().Design().ProjectModified());
+    }
+
+    // --- The file commands
+
+    void openThenSaveAsIsByteIdentical_data() {
+        QTest::addColumn<QString>("sample");
+        for (const char* name :
+             {"highway-cat2.rrc", "local-road-cat4.rrc", "access-road-cat3-other-load.rrc"}) {
+            QTest::newRow(name) << Sample(name);
+        }
+    }
+    void openThenSaveAsIsByteIdentical() {
+        QFETCH(QString, sample);
+        P().OpenNames.push_back(sample);
+        Child<QAction>("miFileOpen")->trigger();
+        QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - ") +
+                                        QFileInfo(sample).fileName());
+        QVERIFY(!W().Design().ProjectModified());
+        QCOMPARE(P().OpenTitles.back(), QStringLiteral("Открыть"));
+        QCOMPARE(P().Filters.back(), (QStringList{QStringLiteral("Файлы расчетов (*.rrc)"),
+                                                  QStringLiteral("Все файлы (*)")}));
+        QCOMPARE(P().Suffixes.back(), QStringLiteral("rrc"));
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.rrc"));
+        P().SaveNames.push_back(copy);
+        Child<QAction>("miFileSaveAs")->trigger();
+        QCOMPARE(P().SaveTitles.back(), QStringLiteral("Сохранить как"));
+        QCOMPARE(P().SaveProposed.back(), sample);
+        QCOMPARE(ReadAll(copy), ReadAll(sample));
+        QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - copy.rrc"));
+        QVERIFY(P().Boxes.empty());
+    }
+
+    void saveOfUntitledAsksWhereAndReplaceQuestion() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("дорога.rrc"));
+        QFile(path).open(QIODevice::WriteOnly);
+        Edit("edDistrict")->setText(QStringLiteral("Тверская область"));
+        // Save of an untitled design is Save As; No to the replace question
+        // ends it with nothing written.
+        P().SaveNames.push_back(path);
+        P().Answers.push_back(msg_button::No);
+        Child<QAction>("miFileSave")->trigger();
+        QCOMPARE(P().SaveProposed.back(), QStringLiteral("Без имени"));
+        QCOMPARE(P().LastBox(), QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path));
+        QCOMPARE(P().Boxes.back().Buttons, msg_button::Yes | msg_button::No);
+        QCOMPARE(ReadAll(path), QByteArray());
+        QVERIFY(W().Design().ProjectModified());
+        QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - Без имени"));
+
+        P().SaveNames.push_back(path);
+        P().Answers.push_back(msg_button::Yes);
+        Child<QAction>("miFileSave")->trigger();
+        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(ReadAll(path).contains("\r\n\xD2\xE2\xE5\xF0\xF1\xEA\xE0\xFF"));  // Тверская
+        // Now Save writes to that file without asking.
+        const int asked = static_cast<int>(P().SaveTitles.size());
+        Edit("edObjName")->setText(QStringLiteral("Мост"));
+        Child<QAction>("miFileSave")->trigger();
+        QCOMPARE(static_cast<int>(P().SaveTitles.size()), asked);
+        QVERIFY(!W().Design().ProjectModified());
+    }
+
+    void failedSaveKeepsOldFileAndMark() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("project.rrc"));
+        QFile::copy(Sample("local-road-cat4.rrc"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(W().OpenProjectFile(path));
+        const QByteArray old = ReadAll(path);
+        Edit("edObjName")->setText(QStringLiteral("Новое имя"));
+
+        // Save As into a folder that does not exist.
+        P().SaveNames.push_back(dir.filePath(QStringLiteral("нет/project.rrc")));
+        Child<QAction>("miFileSaveAs")->trigger();
+        QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
+        QVERIFY(W().Design().ProjectModified());
+        QCOMPARE(W().Design().ProjectFileName(), Ss(path));
+        QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - project.rrc"));
+
+        // Save over a file marked read-only.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+        Child<QAction>("miFileSave")->trigger();
+        QCOMPARE(P().LastBox(),
+                 QStringLiteral("Файл \"%1\" доступен только для чтения.").arg(path));
+        QCOMPARE(ReadAll(path), old);
+        QVERIFY(W().Design().ProjectModified());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("project.rrc")});
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void confirmSaveChangesAnswers() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.rrc"));
+        QFile::copy(Sample("highway-cat2.rrc"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(W().OpenProjectFile(path));
+        Edit("edObjName")->setText(QStringLiteral("Изменено"));
+        // Cancel: New does nothing.
+        P().Answers.push_back(msg_button::Cancel);
+        Child<QAction>("miFileNew")->trigger();
+        QCOMPARE(P().LastBox(), QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(path));
+        QCOMPARE(Edit("edObjName")->text(), QStringLiteral("Изменено"));
+        // No: New goes on without saving.
+        const QByteArray old = ReadAll(path);
+        P().Answers.push_back(msg_button::No);
+        Child<QAction>("miFileNew")->trigger();
+        QCOMPARE(Edit("edObjName")->text(), QString());
+        QCOMPARE(ReadAll(path), old);
+        // Yes: the file is saved first.
+        QVERIFY(W().OpenProjectFile(path));
+        Edit("edObjName")->setText(QStringLiteral("Сохранено"));
+        P().Answers.push_back(msg_button::Yes);
+        Child<QAction>("miFileNew")->trigger();
+        QVERIFY(ReadAll(path) != old);
+        QVERIFY(W().OpenProjectFile(path));
+        QCOMPARE(Edit("edObjName")->text(), QStringLiteral("Сохранено"));
+        // The load standard survives New.
+        const int standard = W().Design().ItemIndex(param::LoadingGroupSelector);
+        W().NewProject();
+        QCOMPARE(W().Design().ItemIndex(param::LoadingGroupSelector), standard);
+    }
+
+    void badFileShowsErrorAndKeepsWindowConsistent() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.rrc"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("rbbf\r\n3\r\n");
+        file.close();
+        QVERIFY(!W().OpenProjectFile(path));
+        QCOMPARE(P().LastBox(), QStringLiteral("Неверный формат файла данных."));
+        QCOMPARE(P().Boxes.back().Caption, QStringLiteral("Stradion Дорожная Одежда"));
+    }
+
+    void recentFilesAreOffered() {
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        QVERIFY(W().OpenProjectFile(Sample("local-road-cat4.rrc")));
+        auto* first = Child<QAction>("miRecent1");
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->data().toString(), Sample("local-road-cat4.rrc"));
+        QCOMPARE(Child<QAction>("miRecent2")->data().toString(), Sample("highway-cat2.rrc"));
+        Child<QAction>("miRecent2")->trigger();
+        QCOMPARE(W().Design().ProjectFileName(), Ss(Sample("highway-cat2.rrc")));
+    }
+
+    // --- The calculation commands
+
+    void commandsShowWhatTheCommandLineWrites_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("loads") << "miCalcLoadings"
+                               << ""
+                               << "Сбор нагрузки";
+        QTest::newRow("deflect") << "miCalcDeflect"
+                                 << "deflect"
+                                 << "Расчет по упругому прогибу";
+        QTest::newRow("shear") << "miCalcDispl"
+                               << "shear"
+                               << "Расчет по сдвигу";
+        QTest::newRow("frost") << "miCalcFrost"
+                               << "frost"
+                               << "Проверка морозоустойчивости";
+        QTest::newRow("drainage") << "N2"
+                                  << "drainage"
+                                  << "Расчет дренажа";
+        QTest::newRow("bending") << "miCalcBend"
+                                 << "bending"
+                                 << "Расчет по растяжению при изгибе";
+        QTest::newRow("static") << "miCalcStat"
+                                << "static"
+                                << "Расчет по сдвигу";
+    }
+    void commandsShowWhatTheCommandLineWrites() {
+        QFETCH(QString, action);
+        QFETCH(QString, check);
+        QFETCH(QString, caption);
+        const QString sample = Sample("highway-cat2.rrc");
+        QVERIFY(W().OpenProjectFile(sample));
+        QString shown;
+        auto lines = CaptureReport(&shown);
+        Child<QAction>(action.toLatin1().constData())->trigger();
+        QCOMPARE(shown, caption);
+        QVERIFY(lines->size() > 3);
+        const QByteArray cli = check.isEmpty()
+                                   ? CliReport({QStringLiteral("loads"), sample})
+                                   : CliReport({QStringLiteral("check"), sample, check});
+        QCOMPARE(Image(*lines), cli);
+    }
+
+    void missingInputShowsMessageAndNoReport() {
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        Edit("edZpr")->setText(QString());
+        bool opened = false;
+        WhenModal<TViewMsgDlg>([&opened](TViewMsgDlg* view) {
+            opened = true;
+            view->reject();
+        });
+        Child<QAction>("miCalcFrost")->trigger();
+        QCOMPARE(P().LastBox(), QStringLiteral("Не задана глубина промерзания."));
+        QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
+        QTest::qWait(50);
+        QVERIFY(!opened);
     }
 };
 

@@ -61,10 +61,10 @@ void Fill(TTreeArray& tree, const TTreeRows& rows) {
 //   2     плотный тип А (1010)  6   Особые (-1)
 //   3     пористый (1020)       7     суглинок (2030)
 TTreeRows Catalogue() {
-    return {{1, 0, "Асфальтобетон", 0, 0},  {2, 0, "&горячий", 0, 0},
+    return {{1, 0, "Асфальтобетон", 0, 0},    {2, 0, "&горячий", 0, 0},
             {3, 1010, "плотный тип А", 0, 0}, {3, 1020, "пористый", 0, 0},
-            {1, 0, "Грунты", 0, 0},         {2, 2000, "песок пылеватый", 0, 0},
-            {2, -1, "Особые", 0, 0},         {3, 2030, "суглинок", 0, 0}};
+            {1, 0, "Грунты", 0, 0},           {2, 2000, "песок пылеватый", 0, 0},
+            {2, -1, "Особые", 0, 0},          {3, 2030, "суглинок", 0, 0}};
 }
 
 template <typename T>
@@ -76,7 +76,9 @@ T* Child(const QWidget& dialog, const char* name) {
     return child;
 }
 
-QTreeWidget* Tree(const QWidget& dialog) { return Child<QTreeWidget>(dialog, "tvMaterials"); }
+QTreeWidget* Tree(const QWidget& dialog) {
+    return Child<QTreeWidget>(dialog, "tvMaterials");
+}
 QLineEdit* Edit(const QWidget& dialog, const char* name) {
     return Child<QLineEdit>(dialog, name);
 }
@@ -205,23 +207,23 @@ void TMatPropTest::TreeFollowsTheCodifier_data() {
         << TTreeRows{{1, 0, "Асфальтобетон", 0, 0}, {2, 1010, "плотный", 0, 0},
                      {2, 0, "Щебень", 0, 0},        {3, 3200, "фракции 20-40", 0, 0},
                      {1, 0, "Грунты", 0, 0},        {2, 2000, "песок", 0, 0}}
-        << QStringList{"Асфальтобетон@0", "  плотный@1", "  Щебень@2", "    фракции 20-40@3",
-                       "Грунты@4", "  песок@5"}
+        << QStringList{"Асфальтобетон@0",     "  плотный@1", "  Щебень@2",
+                       "    фракции 20-40@3", "Грунты@4",    "  песок@5"}
         << QStringList{};
     // A hidden row changes neither the level nor the parent: the row after a
     // hidden heading hangs under the last node shown.
     QTest::newRow("hidden rows")
-        << TTreeRows{{1, 0, "Бетон", 0, 0},         {2, 1905, "Btb 3,6", 1, 0},
-                     {2, 1906, "Btb 4,0", 3, 0},    {2, 1907, "Btb 4,4", 2, 0},
-                     {1, 0, "Щебень", 0, 0},        {2, 0, "Скрытая группа", 1, 0},
+        << TTreeRows{{1, 0, "Бетон", 0, 0},           {2, 1905, "Btb 3,6", 1, 0},
+                     {2, 1906, "Btb 4,0", 3, 0},      {2, 1907, "Btb 4,4", 2, 0},
+                     {1, 0, "Щебень", 0, 0},          {2, 0, "Скрытая группа", 1, 0},
                      {3, 3200, "фракции 20-40", 0, 0}}
-        << QStringList{"Бетон@0", "  Btb 4,4@3", "Щебень@4", "  фракции 20-40@6"}
-        << QStringList{};
+        << QStringList{"Бетон@0", "  Btb 4,4@3", "Щебень@4", "  фракции 20-40@6"} << QStringList{};
     // An empty name adds nothing, so the next deeper row hangs under the node
     // before it.
-    QTest::newRow("empty names")
-        << TTreeRows{{1, 0, "Грунты", 0, 0}, {2, 0, "   ", 0, 0}, {3, 2000, "песок", 0, 0}}
-        << QStringList{"Грунты@0", "  песок@2"} << QStringList{};
+    QTest::newRow("empty names") << TTreeRows{{1, 0, "Грунты", 0, 0},
+                                              {2, 0, "   ", 0, 0},
+                                              {3, 2000, "песок", 0, 0}}
+                                 << QStringList{"Грунты@0", "  песок@2"} << QStringList{};
     QTest::newRow("leading ampersand")
         << TTreeRows{{1, 0, "&Прочие", 0, 0},
                      {2, 5000, "Геотекстиль & сетка", 0, 0},
@@ -364,8 +366,8 @@ void TMatPropTest::OkReadsTheNumbers_data() {
     QTest::newRow("all four") << QStringList{"8", "20", "2", "3.5"} << 8.0 << 20.0 << 2.0 << 3.5;
     QTest::newRow("minimum above maximum")
         << QStringList{"20", "8", "", ""} << 20.0 << 8.0 << 0.0 << 1.0;
-    QTest::newRow("zeros stay zeros") << QStringList{"0", "0", "0", "0"} << 0.0 << 0.0 << 0.0
-                                      << 0.0;
+    QTest::newRow("zeros stay zeros")
+        << QStringList{"0", "0", "0", "0"} << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TMatPropTest::OkReadsTheNumbers() {
@@ -408,12 +410,10 @@ void TMatPropTest::OkRefusesAndKeepsTheFields_data() {
         << true << QStringList{"abc", "", "", ""} << "'abc' is not a valid floating point value.";
     QTest::newRow("Hmax not a number")
         << true << QStringList{"10", "x20", "", ""} << "'x20' is not a valid floating point value.";
-    QTest::newRow("step not a number")
-        << true << QStringList{"10", "20", "шаг", ""}
-        << "'шаг' is not a valid floating point value.";
-    QTest::newRow("price not a number")
-        << true << QStringList{"10", "20", "1", "дорого"}
-        << "'дорого' is not a valid floating point value.";
+    QTest::newRow("step not a number") << true << QStringList{"10", "20", "шаг", ""}
+                                       << "'шаг' is not a valid floating point value.";
+    QTest::newRow("price not a number") << true << QStringList{"10", "20", "1", "дорого"}
+                                        << "'дорого' is not a valid floating point value.";
 }
 
 void TMatPropTest::OkRefusesAndKeepsTheFields() {
@@ -444,11 +444,14 @@ void TMatPropTest::NameComesBackOnOneLine_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("LF") << "Щебень\nфракции 20-40" << "Щебень фракции 20-40";
-    QTest::newRow("CR LF") << "Щебень\r\nфракции 20-40" << "Щебень фракции 20-40";
+    QTest::newRow("LF") << "Щебень\nфракции 20-40"
+                        << "Щебень фракции 20-40";
+    QTest::newRow("CR LF") << "Щебень\r\nфракции 20-40"
+                           << "Щебень фракции 20-40";
     QTest::newRow("paragraph separator")
         << QStringLiteral("Щебень\u2029фракции 20-40") << "Щебень фракции 20-40";
-    QTest::newRow("each break a blank") << "A\n\nB\n" << "A  B ";
+    QTest::newRow("each break a blank") << "A\n\nB\n"
+                                        << "A  B ";
 }
 
 void TMatPropTest::NameComesBackOnOneLine() {
@@ -579,17 +582,28 @@ void TMatPropTest::LabelsNameTheirInputsWhole_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("text");  // of its label, or of the button itself
 
-    QTest::newRow("edCode") << "edCode" << "Код материала";
-    QTest::newRow("edName") << "edName" << "Наименоваие материала";
-    QTest::newRow("edHmin") << "edHmin" << "Мин. толщина слоя, см";
-    QTest::newRow("edHmax") << "edHmax" << "Макс. толщина слоя, см";
-    QTest::newRow("edStep") << "edStep" << "Шаг перебора, см";
-    QTest::newRow("edPrice") << "edPrice" << "Условная стоимость";
-    QTest::newRow("tvMaterials") << "tvMaterials" << "Материалы";
-    QTest::newRow("btnSet") << "btnSet" << "Назначить";
-    QTest::newRow("btnAddMat") << "btnAddMat" << "Добавить материал...";
-    QTest::newRow("OkBtn") << "OkBtn" << "OK";
-    QTest::newRow("CancelBtn") << "CancelBtn" << "Отмена";
+    QTest::newRow("edCode") << "edCode"
+                            << "Код материала";
+    QTest::newRow("edName") << "edName"
+                            << "Наименоваие материала";
+    QTest::newRow("edHmin") << "edHmin"
+                            << "Мин. толщина слоя, см";
+    QTest::newRow("edHmax") << "edHmax"
+                            << "Макс. толщина слоя, см";
+    QTest::newRow("edStep") << "edStep"
+                            << "Шаг перебора, см";
+    QTest::newRow("edPrice") << "edPrice"
+                             << "Условная стоимость";
+    QTest::newRow("tvMaterials") << "tvMaterials"
+                                 << "Материалы";
+    QTest::newRow("btnSet") << "btnSet"
+                            << "Назначить";
+    QTest::newRow("btnAddMat") << "btnAddMat"
+                               << "Добавить материал...";
+    QTest::newRow("OkBtn") << "OkBtn"
+                           << "OK";
+    QTest::newRow("CancelBtn") << "CancelBtn"
+                               << "Отмена";
 }
 
 void TMatPropTest::LabelsNameTheirInputsWhole() {
