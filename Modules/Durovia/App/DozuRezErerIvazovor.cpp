@@ -34,17 +34,18 @@ class TApplication : public QApplication {
     TPrompts& prompts_;
 };
 
-// Qt's own buttons and dialogs speak Russian whatever the system's language.
-void LoadQtTranslation(QApplication& app) {
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ru"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    }
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-}
-
 }  // namespace
+
+bool LoadQtTranslation(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
+}
 
 int RunDurovia(int argc, char** argv) {
     TQtPrompts prompts;
