@@ -115,11 +115,13 @@ class AppStartTest : public QObject {
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvLayers"));
         list->setCurrentItem(list->topLevelItem(0));
         bool edited = false;
-        WhenModal<TMatPropDlg>([&edited](TMatPropDlg* dialog) {
+        QPointer<QTimer> watch = WhenModal<TMatPropDlg>([&edited](TMatPropDlg* dialog) {
             edited = true;
             dialog->reject();
         });
         window.btnEditClick();
+        QTest::qWait(50);
+        delete watch;
         QVERIFY(!edited);
         QCOMPARE(prompts.LastBox(), QStringLiteral("'3,2' is not a valid floating point value."));
 

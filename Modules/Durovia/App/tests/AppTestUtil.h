@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -102,11 +103,13 @@ class TScriptedPrompts : public TPrompts {
 };
 
 // Runs `act` on the modal dialog of type T as soon as one is open, from the
-// event loop that the dialog's exec() runs. Gives up after about ten seconds,
-// so a dialog that never opens leaves nothing behind.
+// event loop that the dialog's exec() runs. The watch belongs to the
+// application and ends after it acted or after about ten seconds; a test that
+// expects no dialog deletes the watch it gets back, so that it cannot act on
+// the dialog of a later test.
 template <typename T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
+QPointer<QTimer> WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer(qApp);
     auto ticks = std::make_shared<int>(0);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
@@ -120,6 +123,7 @@ void WhenModal(std::function<void(T*)> act) {
         }
     });
     timer->start();
+    return timer;
 }
 
 // The whole contents of a file, or an empty array.

@@ -623,6 +623,18 @@ class MainFrmTest : public QObject {
         QCOMPARE(P().Boxes.back().Caption, QStringLiteral("Stradion Дорожная Одежда"));
     }
 
+    void openedProjectShowsItsLoadGroup() {
+        // The group index belongs to the file's own load standard.
+        QVERIFY(W().OpenProjectFile(Sample("access-road-cat3-other-load.rrc")));
+        QCOMPARE(Combo("cbLoadingGroupSelector")->currentIndex(), 0);
+        QCOMPARE(Combo("cbLoadingGroup")->count(), 5);
+        QCOMPARE(Combo("cbLoadingGroup")->currentText(), QStringLiteral("Другая"));
+        QVERIFY(Enabled("edQrst"));
+        QVERIFY(Enabled("edP"));
+        QCOMPARE(Edit("edQrst")->text(), QStringLiteral("60"));
+        QVERIFY(!W().Design().ProjectModified());
+    }
+
     void recentFilesAreOffered() {
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         QVERIFY(W().OpenProjectFile(Sample("local-road-cat4.rrc")));
@@ -683,7 +695,7 @@ class MainFrmTest : public QObject {
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         Edit("edZpr")->setText(QString());
         bool opened = false;
-        WhenModal<TViewMsgDlg>([&opened](TViewMsgDlg* view) {
+        QPointer<QTimer> watch = WhenModal<TViewMsgDlg>([&opened](TViewMsgDlg* view) {
             opened = true;
             view->reject();
         });
@@ -691,6 +703,7 @@ class MainFrmTest : public QObject {
         QCOMPARE(P().LastBox(), QStringLiteral("Не задана глубина промерзания."));
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
         QTest::qWait(50);
+        delete watch;
         QVERIFY(!opened);
     }
 };
