@@ -49,8 +49,8 @@ struct TLayerColumn {
     int Width;
 };
 constexpr TLayerColumn kLayerColumns[] = {
-    {"Материал слоя", 158},   {"Мин. толщина, см", 84},     {"Макс. толщина, см", 84},
-    {"Шаг перебора, см", 84}, {"Стоимость (условная)", 84}, {"Код материала", 0},
+    {"Материал слоя", 206},   {"Мин. толщина, см", 72},     {"Макс. толщина, см", 72},
+    {"Шаг перебора, см", 72}, {"Стоимость (условная)", 72}, {"Код материала", 0},
 };
 
 // One label, its "(?)" and its input, laid out on a line with others.
@@ -426,13 +426,11 @@ QWidget* RUvadUdiRoveRevo::CreateConstructionTab() {
     auto* header = new QTreeWidgetItem;
     for (int c = 0; c < static_cast<int>(std::size(kLayerColumns)); ++c) {
         const QString text = QString::fromUtf8(kLayerColumns[c].Caption);
-        // The narrow number columns show their captions on two lines.
+        // The narrow number columns show their captions a word to a line,
+        // which leaves the material's name the room.
         QString shown = text;
         if (c > 0) {
-            const int blank = shown.indexOf(u' ');
-            if (blank > 0) {
-                shown[blank] = u'\n';
-            }
+            shown.replace(u' ', u'\n');
         }
         header->setText(c, shown);
         header->setToolTip(c, text);

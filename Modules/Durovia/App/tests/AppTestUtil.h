@@ -27,9 +27,9 @@ struct TAskedBox {
 };
 
 // TScriptedPrompts answers the window's questions and file choices from
-// queues the test fills, and records each one. An empty queue answers the
-// first button offered (Yes before No before Cancel, OK for a single box), an
-// empty file name (cancel) and no printer.
+// queues the test fills, and records each one. An empty queue answers No
+// where it is offered (then OK, Cancel, Yes), so that nothing is saved by
+// surprise, an empty file name (cancel) and no printer.
 class TScriptedPrompts : public TPrompts {
   public:
     std::deque<int> Answers;
@@ -55,7 +55,8 @@ class TScriptedPrompts : public TPrompts {
             Answers.pop_front();
             return answer;
         }
-        for (int b : {msg_button::Ok, msg_button::Yes, msg_button::No, msg_button::Cancel}) {
+        // The answer that changes nothing on disk.
+        for (int b : {msg_button::No, msg_button::Ok, msg_button::Cancel, msg_button::Yes}) {
             if (buttons & b) {
                 return b;
             }

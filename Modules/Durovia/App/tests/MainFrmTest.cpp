@@ -38,8 +38,15 @@ namespace {
 
 const QString kSamples = QStringLiteral(TEST_SOURCE_ROOT "/examples/");
 
+// A fresh copy of a sample project in a folder of the tests, so that nothing
+// a test saves reaches the samples themselves.
 QString Sample(const char* name) {
-    return kSamples + QString::fromLatin1(name);
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QString::fromLatin1(name));
+    QFile::remove(copy);
+    QFile::copy(kSamples + QString::fromLatin1(name), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
 }
 
 // The lines the report window showed, taken when it opens, and the window
@@ -443,7 +450,7 @@ class MainFrmTest : public QObject {
         QCOMPARE(list->currentIndex().row(), 0);
 
         // Delete answered No keeps the row and still marks the design.
-        W().NewProject();  // asks, answered Yes by default, and cancels Save As
+        W().NewProject();  // asks, answered No
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         P().Boxes.clear();
         list->setCurrentItem(list->topLevelItem(1));
@@ -689,6 +696,28 @@ class MainFrmTest : public QObject {
                                    ? CliReport({QStringLiteral("loads"), sample})
                                    : CliReport({QStringLiteral("check"), sample, check});
         QCOMPARE(Image(*lines), cli);
+    }
+
+    void warningOfTheMethodShowsBeforeReport() {
+        // A second concrete layer right under the slab.
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        auto* list = Child<QTreeWidget>("lvLayers");
+        list->setCurrentItem(list->topLevelItem(1));
+        WhenModal<TMatPropDlg>([](TMatPropDlg* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("edCode"))
+                ->setText(QStringLiteral("1901"));
+            dialog->accept();
+        });
+        Child<QPushButton>("btnEdit")->click();
+        QCOMPARE(W().Design().LayerRow(1).Values[4], std::string("1901"));
+        P().Boxes.clear();
+        auto lines = CaptureReport();
+        Child<QAction>("miCalcDeflect")->trigger();
+        QCOMPARE(P().Boxes.size(), size_t(1));
+        QCOMPARE(P().LastBox(), QStringLiteral("Нельзя задать больше одного слоя бетона в "
+                                               "конструкции дорожной одежды!"));
+        QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Warning);
+        QVERIFY(!lines->empty());
     }
 
     void missingInputShowsMessageAndNoReport() {

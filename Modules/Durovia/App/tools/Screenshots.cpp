@@ -3,6 +3,8 @@
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -10,6 +12,7 @@
 
 #include "AppSettings.h"
 #include "Calculator.h"
+#include "DozuRezErerIvazovor.h"
 #include "MainFrm.h"
 #include "MatProp.h"
 #include "Materials.h"
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: durovia-screenshots SAMPLE.rrc OUTDIR\n");
         return 2;
     }
+    LoadQtTranslation(app);
     // The samples are typed with a comma.
     kadrix::SetDecimalSeparator(',');
     LoadCatalogue();
@@ -64,5 +68,19 @@ int main(int argc, char** argv) {
     const TReport report = CalcLoadings(window.Design());
     TViewMsgDlg view(prompts, QString::fromUtf8(kLoadCollectionCaption), report.Lines(), &window);
     ok = Save(view, out, "report-window") && ok;
+    view.hide();
+
+    // Qt's own dialogs, in Russian.
+    QMessageBox question(QMessageBox::Question, MsgBoxCaption(TMsgIcon::Question),
+                         QStringLiteral("Сохранить изменения в файле \"Без имени\"?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window);
+    ok = Save(question, out, "question") && ok;
+    question.hide();
+    QFileDialog open(&window, QStringLiteral("Открыть"));
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    open.setNameFilters(
+        {QStringLiteral("Файлы расчетов (*.rrc)"), QStringLiteral("Все файлы (*)")});
+    open.setDirectory(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath());
+    ok = Save(open, out, "open-dialog") && ok;
     return ok ? 0 : 1;
 }
