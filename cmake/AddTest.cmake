@@ -1,6 +1,8 @@
 # durovia_add_test(<source.cpp> LIBS <libs...>)
 # Makes one GoogleTest executable of one test file and registers its tests
 # with CTest. TEST_DATA_DIR points at the folder "data" beside the test file.
+# The user's data folder of the tests is one of the build's own, so that a
+# catalogue the developer changed never reaches a test.
 function(durovia_add_test source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
@@ -13,5 +15,5 @@ function(durovia_add_test source)
     TEST_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
 endfunction()

@@ -79,7 +79,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->check(CLI::Validator(CheckSeparator, "", "separator"));
     std::string catalogue;
     app.add_option("--catalogue", catalogue,
-                   "папка кодификатора и дополнительных материалов (по умолчанию - папка "
+                   "одна папка кодификатора и дополнительных материалов (по умолчанию - "
+                   "измененные файлы из папки данных пользователя, остальные из папки "
                    "программы)")
         ->type_name("DIR");
     app.require_subcommand(1);
@@ -514,7 +515,7 @@ int TCliApp::RunMaterials(const std::string& code) {
 
 void TCliApp::PrintMaterialTree() {
     const TTreeArray& tree = MaterialTree();
-    out_ << "Кодификатор материалов (" << CatalogueDir() << "/" << kMaterialTreeFile << ")\n";
+    out_ << "Кодификатор материалов (" << CatalogueReadPath(kMaterialTreeFile) << ")\n";
     if (tree.RowCount() == 0) {
         out_ << "  (пуст)\n";
     }
@@ -535,7 +536,7 @@ void TCliApp::PrintMaterialTree() {
         out_ << '\n';
     }
     const TMatArray& extra = ExtraMaterials();
-    out_ << "\nДополнительные материалы (" << CatalogueDir() << "/" << kExtraMaterialsFile << ")\n";
+    out_ << "\nДополнительные материалы (" << CatalogueReadPath(kExtraMaterialsFile) << ")\n";
     if (extra.RowCount() == 0) {
         out_ << "  (нет)\n";
     }

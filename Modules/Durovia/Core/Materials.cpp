@@ -1,5 +1,6 @@
 #include "Materials.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -12,9 +13,13 @@ using kadrix::Format;
 
 namespace {
 
-std::optional<std::string>& CatalogueDirSetting() {
-    static std::optional<std::string> dir;
-    return dir;
+std::optional<TCatalogueFolders>& CatalogueFoldersSetting() {
+    static std::optional<TCatalogueFolders> folders;
+    return folders;
+}
+
+std::string Join(const std::string& dir, const char* file) {
+    return (std::filesystem::path(dir) / file).string();
 }
 
 constexpr unsigned Cells(std::initializer_list<int> cells) {
@@ -25,14 +30,10 @@ constexpr unsigned Cells(std::initializer_list<int> cells) {
     return mask;
 }
 
-std::string CataloguePath(const char* file) {
-    return CatalogueDir() + "/" + file;
-}
-
 // Reads one catalogue file into `table`; a file that is not there leaves the
 // table empty.
 void LoadTable(kadrix::TArray& table, const char* file, const char* failure) {
-    const std::string path = CataloguePath(file);
+    const std::string path = CatalogueReadPath(file);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         table.Clear();
@@ -48,7 +49,14 @@ void LoadTable(kadrix::TArray& table, const char* file, const char* failure) {
 }
 
 void SaveTable(kadrix::TArray& table, const char* file) {
-    kadrix::SaveToDbf(table, CataloguePath(file));
+    const std::filesystem::path path = CatalogueWritePath(file);
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) {
+        throw kadrix::EInOutError(
+            Format("Не удается создать папку \"%s\"", path.parent_path().string()));
+    }
+    kadrix::SaveToDbf(table, path.string());
 }
 
 }  // namespace
@@ -63,13 +71,48 @@ TMatArray& ExtraMaterials() {
     return extra;
 }
 
-std::string CatalogueDir() {
-    const auto& dir = CatalogueDirSetting();
-    return dir ? *dir : kadrix::ProgramDir();
+TCatalogueFolders CatalogueFolders() {
+    const auto& folders = CatalogueFoldersSetting();
+    return folders ? *folders : TCatalogueFolders{kadrix::ProgramDir(), UserCatalogueDir()};
+}
+
+void SetCatalogueFolders(TCatalogueFolders folders) {
+    CatalogueFoldersSetting() = std::move(folders);
 }
 
 void SetCatalogueDir(std::string dir) {
-    CatalogueDirSetting() = std::move(dir);
+    if (dir.empty()) {
+        CatalogueFoldersSetting().reset();
+    } else {
+        CatalogueFoldersSetting() = TCatalogueFolders{dir, dir};
+    }
+}
+
+std::string UserCatalogueDir() {
+    // A relative XDG_DATA_HOME is to be ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return Join(data, "durovia");
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return Join(Join(Join(home, ".local"), "share"), "durovia");
+    }
+    return kadrix::ProgramDir();
+}
+
+std::string CatalogueReadPath(const char* file) {
+    const TCatalogueFolders folders = CatalogueFolders();
+    const std::string user = Join(folders.User, file);
+    std::error_code ec;
+    if (std::filesystem::exists(user, ec)) {
+        return user;
+    }
+    return Join(folders.Shipped, file);
+}
+
+std::string CatalogueWritePath(const char* file) {
+    return Join(CatalogueFolders().User, file);
 }
 
 void LoadCatalogue() {

@@ -19,16 +19,36 @@ inline constexpr const char* kExtraMaterialsFile = "ExtraMatRigidConstruction.db
 TTreeArray& MaterialTree();
 TMatArray& ExtraMaterials();
 
-// The folder of the catalogue files: ProgramDir() unless set otherwise.
-std::string CatalogueDir();
+// Where the catalogue files live. The program ships the codifier in its own
+// folder, which a user may not be allowed to write; what the user changes
+// (the extra materials, an edited codifier) is written to the user's data
+// folder and read from there first.
+struct TCatalogueFolders {
+    std::string Shipped;  // read when the user folder has no copy of the file
+    std::string User;     // read first; every change is written here
+};
+// The folders in use: those set, else ProgramDir() and UserCatalogueDir().
+TCatalogueFolders CatalogueFolders();
+void SetCatalogueFolders(TCatalogueFolders folders);
+// One folder for both (the command line's --catalogue); an empty text goes
+// back to the default folders.
 void SetCatalogueDir(std::string dir);
+// The user's data folder of the program: $XDG_DATA_HOME/durovia, or
+// ~/.local/share/durovia; the program's folder when neither can be told.
+std::string UserCatalogueDir();
+// The file a catalogue table is read from: the user's copy when there is
+// one, else the shipped file.
+std::string CatalogueReadPath(const char* file);
+// The file a changed table is written to, in the user folder.
+std::string CatalogueWritePath(const char* file);
 
-// Reads both files from CatalogueDir(). A missing file leaves its table empty;
+// Reads both files (CatalogueReadPath). A missing file leaves its table empty;
 // a file that cannot be read raises Exception "Ошибка загрузки кодификатора
 // материалов" or "Ошибка загрузки дополнительных материалов", after which the
 // program ends.
 void LoadCatalogue();
-// Writes each table whose Modified flag is set, then clears both flags.
+// Writes each table whose Modified flag is set to the user folder (made when
+// missing), then clears both flags.
 void SaveModifiedCatalogue();
 
 // Adds a user's material to ExtraMaterials and a level-1 row naming it to the

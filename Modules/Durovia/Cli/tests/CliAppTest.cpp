@@ -214,11 +214,10 @@ class CliMaterialsTest : public CliAppTest {
 };
 
 TEST_F(CliMaterialsTest, TreeAndExtraMaterials) {
-    const std::string dir = dir_.File("");
     const Result r = RunIn({"--decimal-separator", ",", "materials"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Кодификатор материалов (" + dir +
-                         "/MatTreeRigidConstruction.dbf)\n"
+    EXPECT_EQ(r.out, "Кодификатор материалов (" + dir_.File("MatTreeRigidConstruction.dbf") +
+                         ")\n"
                          "Цементобетон\n"
                          "  тяжелый\n"
                          "    1905  Btb 2,4\n"
@@ -226,8 +225,8 @@ TEST_F(CliMaterialsTest, TreeAndExtraMaterials) {
                          "10000  Щебень местный\n"
                          "\n"
                          "Дополнительные материалы (" +
-                         dir +
-                         "/ExtraMatRigidConstruction.dbf)\n"
+                         dir_.File("ExtraMatRigidConstruction.dbf") +
+                         ")\n"
                          "  10000  Щебень местный\n"
                          "    тип: щебень неукрепленный; расчет по таблицам кода 3400\n"
                          "    Gamma=2000,00, E1=300,00, E2=0,00, E3=0,00, M=0,00, Alpha=0,00, "

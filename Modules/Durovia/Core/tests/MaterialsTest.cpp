@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -269,6 +270,108 @@ TEST_F(CatalogueTest, SavingWritesOnlyModifiedTables) {
     EXPECT_TRUE(std::filesystem::exists(dir_.File(kMaterialTreeFile)));
     EXPECT_FALSE(std::filesystem::exists(dir_.File(kExtraMaterialsFile)));
     EXPECT_FALSE(MaterialTree().Modified());
+}
+
+// The shipped codifier in the program's folder, which the user may not write,
+// and the user's data folder, where every change goes.
+class CatalogueFoldersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(shipped_.File("bin"));
+        TTreeArray tree;
+        tree.AddRec({1, 1905, "Бетон", 0, 0});
+        kadrix::SaveToDbf(tree, Shipped(kMaterialTreeFile));
+        shippedBytes_ = kadrix::ReadWholeFile(Shipped(kMaterialTreeFile));
+        SetCatalogueFolders({shipped_.File("bin"), user_.File("data/durovia")});
+        LoadCatalogue();
+    }
+    void TearDown() override {
+        SetCatalogueDir("");
+        MaterialTree().Clear();
+        ExtraMaterials().Clear();
+    }
+    std::string Shipped(const char* file) const {
+        return shipped_.File("bin/" + std::string(file));
+    }
+    std::string User(const char* file) const {
+        return user_.File("data/durovia/" + std::string(file));
+    }
+
+    TempDir shipped_;
+    TempDir user_;
+    std::string shippedBytes_;
+};
+
+TEST_F(CatalogueFoldersTest, AddedMaterialGoesToTheUserFolderAndSurvivesARestart) {
+    EXPECT_EQ(CatalogueReadPath(kMaterialTreeFile), Shipped(kMaterialTreeFile));
+    ASSERT_EQ(MaterialTree().RowCount(), 1);
+    TMatRec rec;
+    rec.Code = 10000;
+    AddExtraMaterial("Щебень местный", rec);
+    // The user folder is made; the program's folder keeps what it shipped.
+    EXPECT_TRUE(std::filesystem::exists(User(kExtraMaterialsFile)));
+    EXPECT_TRUE(std::filesystem::exists(User(kMaterialTreeFile)));
+    EXPECT_EQ(kadrix::ReadWholeFile(Shipped(kMaterialTreeFile)), shippedBytes_);
+    EXPECT_FALSE(std::filesystem::exists(Shipped(kExtraMaterialsFile)));
+
+    MaterialTree().Clear();
+    ExtraMaterials().Clear();
+    LoadCatalogue();
+    EXPECT_EQ(CatalogueReadPath(kMaterialTreeFile), User(kMaterialTreeFile));
+    EXPECT_EQ(CatalogueReadPath(kExtraMaterialsFile), User(kExtraMaterialsFile));
+    EXPECT_EQ(MaterialTree().RowCount(), 2);
+    EXPECT_EQ(ExtraMaterials().FindByCode(10000), 0);
+}
+
+TEST_F(CatalogueFoldersTest, EachFileIsReadFromWhereItIs) {
+    // Only the extra materials changed: the codifier is still the shipped one.
+    ExtraMaterials().AddRec({.Code = 10001});
+    SaveModifiedCatalogue();
+    EXPECT_FALSE(std::filesystem::exists(User(kMaterialTreeFile)));
+    EXPECT_EQ(CatalogueReadPath(kMaterialTreeFile), Shipped(kMaterialTreeFile));
+    EXPECT_EQ(CatalogueReadPath(kExtraMaterialsFile), User(kExtraMaterialsFile));
+    EXPECT_EQ(CatalogueWritePath(kMaterialTreeFile), User(kMaterialTreeFile));
+}
+
+TEST_F(CatalogueFoldersTest, OneFolderForBothWhenNamed) {
+    TempDir one;
+    SetCatalogueDir(one.File(""));
+    EXPECT_EQ(CatalogueReadPath(kMaterialTreeFile), one.File(kMaterialTreeFile));
+    EXPECT_EQ(CatalogueWritePath(kExtraMaterialsFile), one.File(kExtraMaterialsFile));
+}
+
+TEST(UserCatalogueDirTest, FollowsTheDataHomeOfTheDesktop) {
+    struct TCase {
+        const char* DataHome;  // nullptr: not set
+        const char* Home;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"/srv/data", "/home/ivan", "/srv/data/durovia"},
+        {nullptr, "/home/ivan", "/home/ivan/.local/share/durovia"},
+        // A relative data home is not to be used.
+        {"data", "/home/ivan", "/home/ivan/.local/share/durovia"},
+        {"", "/home/ivan", "/home/ivan/.local/share/durovia"},
+        {nullptr, nullptr, kadrix::ProgramDir()},
+    };
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string data = savedData ? savedData : "";
+    const std::string home = savedHome ? savedHome : "";
+    auto set = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    for (const TCase& c : cases) {
+        set("XDG_DATA_HOME", c.DataHome);
+        set("HOME", c.Home);
+        EXPECT_EQ(UserCatalogueDir(), c.Expected) << (c.DataHome ? c.DataHome : "(unset)");
+    }
+    set("XDG_DATA_HOME", savedData ? data.c_str() : nullptr);
+    set("HOME", savedHome ? home.c_str() : nullptr);
 }
 
 }  // namespace
