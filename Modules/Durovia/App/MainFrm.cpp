@@ -25,9 +25,12 @@
 #include "AppSettings.h"
 #include "CadGlb.h"
 #include "Calculator.h"
+#include "DlgCalcSNp.h"
 #include "DlgSettings.h"
 #include "HelpLabel.h"
+#include "MatLib.h"
 #include "MatProp.h"
+#include "Materials.h"
 #include "Messages.h"
 #include "ProjectFile.h"
 #include "Prompts.h"
@@ -127,7 +130,7 @@ void RUvadUdiRoveRevo::CreateActions() {
          &RUvadUdiRoveRevo::miCalcBendClick},
         {"miCalcStat", "Расчет на статичекую нагрузку...", &RUvadUdiRoveRevo::miCalcStatClick},
         {"miHelpHelp", "Документация...", nullptr},
-        {"miHelpMaterials", "Кодификатор материалов...", nullptr},
+        {"miHelpMaterials", "Кодификатор материалов...", &RUvadUdiRoveRevo::miHelpMaterialsClick},
         {"miHelpHome", "Домашняя страница Stradion", nullptr},
         {"miHelpMail", "Вопросы и предложения", nullptr},
         {"miHelpAbout", "О программе...", nullptr},
@@ -636,6 +639,26 @@ void RUvadUdiRoveRevo::miCalcLoadingsClick() {
     RunGuardedCommand([this] {
         const TReport report = CalcLoadings(design_);
         ShowReport(report.Lines(), QString::fromUtf8(kLoadCollectionCaption));
+    });
+}
+
+void RUvadUdiRoveRevo::miHelpMaterialsClick() {
+    RunGuardedCommand([this] {
+        if (RunMatLibDialog(prompts_, this)) {
+            // Only the tables whose copy changed are written.
+            SaveModifiedCatalogue();
+        }
+    });
+}
+
+void RUvadUdiRoveRevo::sbCalcSNpClick() {
+    RunGuardedCommand([this] {
+        // An empty field stops here with its message.
+        long double value = design_.GetFloatParam(param::Snp);
+        if (PickApplicationsByModulus(prompts_, this, design_, value)) {
+            findChild<QLineEdit*>(QStringLiteral("edSnp"))
+                ->setText(Qs(kadrix::FloatToStrFixed(value, 0, 14)));
+        }
     });
 }
 

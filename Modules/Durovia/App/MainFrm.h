@@ -69,6 +69,8 @@ class RUvadUdiRoveRevo : public QMainWindow {
     void miFileSaveAsClick();
     void miFileSettingsClick();
     void miCalcLoadingsClick();
+    void miHelpMaterialsClick();
+    void sbCalcSNpClick();
     void miCalcDeflectClick();
     void miCalcDisplClick();
     void miCalcFrostClick();

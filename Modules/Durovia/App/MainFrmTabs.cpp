@@ -293,6 +293,7 @@ QWidget* RUvadUdiRoveRevo::CreateLoadsTab() {
     auto* snp = TextEdit("edSnp", param::Snp);
     auto* calcSnp = new QPushButton(QStringLiteral("Подобрать по модулю..."), this);
     calcSnp->setObjectName(QStringLiteral("sbCalcSNp"));
+    connect(calcSnp, &QPushButton::clicked, this, &RUvadUdiRoveRevo::sbCalcSNpClick);
     Decorate(snp, nullptr, snpHelp);
     auto* snpBox = new QHBoxLayout;
     snpBox->addWidget(enterSnp);

@@ -1,5 +1,7 @@
 #include "MatProp.h"
 
+#include <QTreeWidgetItemIterator>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,7 @@
 
 #include "CadGlb.h"
 #include "DataDefs.h"
+#include "DlgAddMat.h"
 #include "Materials.h"
 #include "Prompts.h"
 
@@ -75,7 +78,6 @@ TMatPropDlg::TMatPropDlg(TPrompts& prompts, const TTreeArray& tree, bool existin
 
     btnAddMat_ = new QPushButton(QStringLiteral("Добавить материал..."), this);
     btnAddMat_->setObjectName(QStringLiteral("btnAddMat"));
-    btnAddMat_->setEnabled(false);
 
     edCode_ = new QLineEdit(this);
     edCode_->setObjectName(QStringLiteral("edCode"));
@@ -170,6 +172,7 @@ TMatPropDlg::TMatPropDlg(TPrompts& prompts, const TTreeArray& tree, bool existin
                 }
             });
     connect(btnSet_, &QPushButton::clicked, this, &TMatPropDlg::btnSetClick);
+    connect(btnAddMat_, &QPushButton::clicked, this, &TMatPropDlg::btnAddMatClick);
     connect(okBtn, &QPushButton::clicked, this, &TMatPropDlg::accept);
     connect(cancelBtn, &QPushButton::clicked, this, &TMatPropDlg::reject);
 
@@ -295,6 +298,30 @@ void TMatPropDlg::accept() {
     }
     layer_ = result;
     QDialog::accept();
+}
+
+void TMatPropDlg::btnAddMatClick() {
+    TMatRec rec;
+    std::string name;
+    if (!RunAddMatDialog(prompts_, this, rec, name)) {
+        return;
+    }
+    // The code checks come now, after the dialog has closed; a refused
+    // material changes neither table nor file.
+    if (!RunGuarded(prompts_, this, [&] { AddExtraMaterial(name, rec); })) {
+        return;
+    }
+    FillMaterialTree();
+    // The new material is where the designer will look for it: selected.
+    QTreeWidgetItemIterator it(tvMaterials_);
+    for (; *it; ++it) {
+        const int row = ItemRow(*it);
+        if (row >= 0 && tree_.Rec(row).Code == rec.Code) {
+            tvMaterials_->setCurrentItem(*it);
+            tvMaterials_->scrollToItem(*it);
+            break;
+        }
+    }
 }
 
 bool EditLayer(TPrompts& prompts, QWidget* parent, bool existing, TLayer& layer) {

@@ -40,6 +40,9 @@ class TMatPropDlg : public QDialog {
 
   public slots:
     void btnSetClick();
+    // Adds a material to the catalogue (both files are written) and shows it
+    // in the tree.
+    void btnAddMatClick();
     void accept() override;
 
   private:

@@ -534,7 +534,7 @@ void TMatPropTest::NewLayerStartsEmpty() {
     QCOMPARE(NameEdit(*dialog)->toPlainText(), QString());
     QCOMPARE(NumberTexts(*dialog), QStringList({"", "", "", ""}));
     QVERIFY(!Button(*dialog, "btnSet")->isEnabled());
-    QVERIFY(!Button(*dialog, "btnAddMat")->isEnabled());
+    QVERIFY(Button(*dialog, "btnAddMat")->isEnabled());
     QVERIFY(Edit(*dialog, "edCode")->isReadOnly());
     QVERIFY(!NameEdit(*dialog)->isReadOnly());
 }

@@ -11,9 +11,13 @@
 #include <cstdio>
 
 #include "AppSettings.h"
+#include "CadGrid.h"
 #include "Calculator.h"
+#include "DlgAddMat.h"
+#include "DlgCalcSNp.h"
 #include "DozuRezErerIvazovor.h"
 #include "MainFrm.h"
+#include "MatLib.h"
 #include "MatProp.h"
 #include "Materials.h"
 #include "Prompts.h"
@@ -69,6 +73,27 @@ int main(int argc, char** argv) {
     TViewMsgDlg view(prompts, QString::fromUtf8(kLoadCollectionCaption), report.Lines(), &window);
     ok = Save(view, out, "report-window") && ok;
     view.hide();
+
+    // The catalogue dialogs and the modulus dialog.
+    TMatLibDlg codifier(prompts, &window);
+    codifier.TreeGrid().Array().Assign(MaterialTree());
+    // An extra material of the picture's own, so the page shows a row.
+    TMatArray extra;
+    extra.AddRec(
+        {.Code = 10000, .E1 = 350, .E2 = 350, .E3 = 350, .E2st = 350, .Gamma = 2000, .Type = 3});
+    codifier.ExtraGrid().Array().Assign(extra);
+    auto* pages = codifier.findChild<QTabWidget*>(QStringLiteral("pcMaterials"));
+    pages->setCurrentIndex(0);
+    ok = Save(codifier, out, "codifier-tree") && ok;
+    pages->setCurrentIndex(1);
+    ok = Save(codifier, out, "codifier-extra") && ok;
+    codifier.hide();
+    TAddMatDlg add(prompts, &window);
+    ok = Save(add, out, "add-material") && ok;
+    add.hide();
+    TCalcSNpDlg modulus(prompts, window.Design(), 1000000, &window);
+    ok = Save(modulus, out, "modulus") && ok;
+    modulus.hide();
 
     // Qt's own dialogs, in Russian.
     QMessageBox question(QMessageBox::Question, MsgBoxCaption(TMsgIcon::Question),

@@ -1,0 +1,212 @@
+// The catalogue and the modulus dialog reached from the main window: the
+// codifier dialog writes only what changed, a material added from the layer
+// dialog appears in its tree and survives a restart without touching the
+// program's folder, and "Подобрать по модулю..." writes its result back.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "AppTestUtil.h"
+#include "CadGlb.h"
+#include "CadGrid.h"
+#include "DlgAddMat.h"
+#include "DlgCalcSNp.h"
+#include "MainFrm.h"
+#include "MatLib.h"
+#include "MatProp.h"
+#include "Materials.h"
+
+using namespace durovia;
+using durovia::test_util::ReadAll;
+using durovia::test_util::TScriptedPrompts;
+using durovia::test_util::WhenModal;
+
+namespace {
+
+const QString kShippedCodifier =
+    QStringLiteral(TEST_BINARY_DIR "/bin/MatTreeRigidConstruction.dbf");
+
+// The codes of the extra-materials file as an independent dBASE reader sees
+// them.
+QString CodesByDbfread(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, dbfread\n"
+                                 "print(' '.join(str(int(r['CODE'])) for r in "
+                                 "dbfread.DBF(sys.argv[1], encoding='cp866')))"),
+                  path});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+class CatalogueWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> shipped_;
+    std::unique_ptr<QTemporaryDir> user_;
+    QTemporaryDir config_;
+
+    QString Shipped(const char* file) const {
+        return shipped_->filePath(QString::fromLatin1(file));
+    }
+    QString User(const char* file) const { return user_->filePath(QString::fromLatin1(file)); }
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        kadrix::SetDecimalSeparator(',');
+    }
+
+    // The program's folder with the shipped codifier, and an empty user folder.
+    void init() {
+        shipped_ = std::make_unique<QTemporaryDir>();
+        user_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(kShippedCodifier, Shipped(kMaterialTreeFile)));
+        QDir(user_->path()).removeRecursively();
+        SetCatalogueFolders({Ss(shipped_->path()), Ss(user_->path())});
+        LoadCatalogue();
+    }
+
+    void cleanup() {
+        SetCatalogueDir("");
+        MaterialTree().Clear();
+        ExtraMaterials().Clear();
+    }
+
+    void codifierWithoutChangeWritesNothing() {
+        TScriptedPrompts prompts;
+        RUvadUdiRoveRevo window(prompts);
+        WhenModal<TMatLibDlg>([](TMatLibDlg* dialog) { dialog->accept(); });
+        window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
+        QVERIFY(prompts.Boxes.empty());
+        QVERIFY(!QDir(user_->path()).exists());
+        QVERIFY(!QFile::exists(Shipped(kExtraMaterialsFile)));
+    }
+
+    void materialAddedInLayerDialogSurvivesRestart() {
+        const QByteArray shippedBytes = ReadAll(Shipped(kMaterialTreeFile));
+        const std::int32_t code = NextExtraCode();
+        TScriptedPrompts prompts;
+        RUvadUdiRoveRevo window(prompts);
+        bool assigned = false;
+        WhenModal<TMatPropDlg>([&](TMatPropDlg* layer) {
+            WhenModal<TAddMatDlg>([](TAddMatDlg* add) {
+                add->findChild<QLineEdit*>(QStringLiteral("edName"))
+                    ->setText(QStringLiteral("Щебень местный"));
+                add->findChild<QComboBox*>(QStringLiteral("cbMatType"))->setCurrentIndex(3);
+                add->findChild<QLineEdit*>(QStringLiteral("edE1"))->setText(QStringLiteral("350"));
+                add->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+            });
+            layer->findChild<QPushButton*>(QStringLiteral("btnAddMat"))->click();
+            // The new material is in the tree, selected and ready to assign.
+            auto* tree = layer->findChild<QTreeWidget*>(QStringLiteral("tvMaterials"));
+            QTreeWidgetItem* item = tree->currentItem();
+            if (item && item->text(0) == QStringLiteral("Щебень местный")) {
+                layer->findChild<QPushButton*>(QStringLiteral("btnSet"))->click();
+                layer->findChild<QLineEdit*>(QStringLiteral("edHmin"))
+                    ->setText(QStringLiteral("20"));
+                assigned = true;
+            }
+            layer->accept();
+        });
+        window.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        QVERIFY(assigned);
+        QVERIFY(prompts.Boxes.empty());
+        QCOMPARE(window.Design().LayerRow(0).Values[4], std::to_string(code));
+        QCOMPARE(window.Design().LayerRow(0).Name, std::string("Щебень местный"));
+
+        // Both files went to the user folder; the program's folder is as shipped.
+        QCOMPARE(ReadAll(Shipped(kMaterialTreeFile)), shippedBytes);
+        QVERIFY(!QFile::exists(Shipped(kExtraMaterialsFile)));
+        QCOMPARE(CodesByDbfread(User(kExtraMaterialsFile)), QString::number(code));
+
+        // A restart reads them back.
+        MaterialTree().Clear();
+        ExtraMaterials().Clear();
+        LoadCatalogue();
+        QVERIFY(ExtraMaterials().FindByCode(code) >= 0);
+        QVERIFY(MaterialTree().FindByCode(code) >= 0);
+        QCOMPARE(ExtraMaterials().Rec(ExtraMaterials().FindByCode(code)).E1, 350.0);
+    }
+
+    void deletedExtraMaterialIsWrittenOnOkOnly() {
+        ExtraMaterials().AddRec({.Code = 10000, .E1 = 100});
+        ExtraMaterials().AddRec({.Code = 10001, .E1 = 200});
+        ExtraMaterials().SetModified(false);
+        TScriptedPrompts prompts;
+        RUvadUdiRoveRevo window(prompts);
+        auto deleteFirst = [](bool ok) {
+            return [ok](TMatLibDlg* dialog) {
+                auto* grid = dialog->findChild<CadGrid*>(QStringLiteral("cgExtraMat"));
+                grid->Array().Delete(0);
+                ok ? dialog->accept() : dialog->reject();
+            };
+        };
+        WhenModal<TMatLibDlg>(deleteFirst(false));
+        window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
+        QCOMPARE(ExtraMaterials().RowCount(), 2);
+        QVERIFY(!QDir(user_->path()).exists());
+
+        WhenModal<TMatLibDlg>(deleteFirst(true));
+        window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
+        QCOMPARE(ExtraMaterials().RowCount(), 1);
+        QCOMPARE(CodesByDbfread(User(kExtraMaterialsFile)), QStringLiteral("10001"));
+        // The codifier did not change, so it is not written.
+        QVERIFY(!QFile::exists(User(kMaterialTreeFile)));
+        QVERIFY(!ExtraMaterials().Modified());
+    }
+
+    void modulusButtonWritesApplicationsBack() {
+        TScriptedPrompts prompts;
+        RUvadUdiRoveRevo window(prompts);
+        window.findChild<QComboBox*>(QStringLiteral("cbLoadingGroupSelector"))->setCurrentIndex(0);
+        window.findChild<QComboBox*>(QStringLiteral("cbLoadingGroup"))->setCurrentIndex(1);
+        window.findChild<QCheckBox*>(QStringLiteral("cbEnterSNp"))->setChecked(true);
+        auto* snp = window.findChild<QLineEdit*>(QStringLiteral("edSnp"));
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("sbCalcSNp"));
+
+        // An empty field stops before the dialog.
+        snp->setText(QString());
+        QPointer<QTimer> none = WhenModal<TCalcSNpDlg>([](TCalcSNpDlg* d) { d->reject(); });
+        button->click();
+        QCOMPARE(prompts.LastBox(),
+                 QStringLiteral("Не задана величина суммарного числа приложний расчетной "
+                                "нагрузки."));
+        QTest::qWait(30);
+        QVERIFY(none);
+        delete none;
+
+        // 1 000 000 applications show 242 MPa; 250 MPa give 10^(250/98.65 + 3.55).
+        snp->setText(QStringLiteral("1000000"));
+        QString shown;
+        WhenModal<TCalcSNpDlg>([&shown](TCalcSNpDlg* d) {
+            auto* modul = d->findChild<QLineEdit*>(QStringLiteral("edModul"));
+            shown = modul->text();
+            modul->setText(QStringLiteral("250"));
+            d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+        });
+        button->click();
+        QCOMPARE(shown, QStringLiteral("242"));
+        QCOMPARE(snp->text(), QStringLiteral("1213981"));
+        QVERIFY(window.Design().ProjectModified());
+
+        // Cancel leaves the field.
+        WhenModal<TCalcSNpDlg>([](TCalcSNpDlg* d) { d->reject(); });
+        button->click();
+        QCOMPARE(snp->text(), QStringLiteral("1213981"));
+    }
+};
+
+QTEST_MAIN(CatalogueWindowTest)
+#include "CatalogueWindowTest.moc"
