@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
@@ -21,19 +22,25 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <exception>
+#include <thread>
 
 #include "AppSettings.h"
 #include "CadGlb.h"
 #include "Calculator.h"
+#include "DlgCalc.h"
 #include "DlgCalcSNp.h"
 #include "DlgSettings.h"
+#include "DlgVariants.h"
 #include "HelpLabel.h"
 #include "MatLib.h"
 #include "MatProp.h"
 #include "Materials.h"
 #include "Messages.h"
+#include "ProgressForm.h"
 #include "ProjectFile.h"
 #include "Prompts.h"
+#include "Selection.h"
 #include "ViewMsg.h"
 
 // The resources of a static library are registered by hand.
@@ -120,7 +127,7 @@ void RUvadUdiRoveRevo::CreateActions() {
         {"miFileSaveAs", "Сохранить как...", &RUvadUdiRoveRevo::miFileSaveAsClick},
         {"miFileSettings", "Параметры...", &RUvadUdiRoveRevo::miFileSettingsClick},
         {"miFileExit", "Выход", nullptr},
-        {"miCalcAll", "Подбор конструкции...", nullptr},
+        {"miCalcAll", "Подбор конструкции...", &RUvadUdiRoveRevo::miCalcAllClick},
         {"miCalcLoadings", "Сбор нагрузки...", &RUvadUdiRoveRevo::miCalcLoadingsClick},
         {"miCalcDeflect", "Расчет по упругому прогибу...", &RUvadUdiRoveRevo::miCalcDeflectClick},
         {"miCalcDispl", "Расчет по сдвигу...", &RUvadUdiRoveRevo::miCalcDisplClick},
@@ -589,6 +596,14 @@ void RUvadUdiRoveRevo::miFileSettingsClick() {
 }
 
 void RUvadUdiRoveRevo::closeEvent(QCloseEvent* event) {
+    if (running_ != nullptr) {
+        // A selection is running: it stops first, and the window closes
+        // when it has ended.
+        closeAfterRun_ = true;
+        running_->RequestStop();
+        event->ignore();
+        return;
+    }
     if (RunGuarded(prompts_, this, [this] { ConfirmSaveChanges(); })) {
         event->accept();
     } else {
@@ -639,6 +654,84 @@ void RUvadUdiRoveRevo::miCalcLoadingsClick() {
     RunGuardedCommand([this] {
         const TReport report = CalcLoadings(design_);
         ShowReport(report.Lines(), QString::fromUtf8(kLoadCollectionCaption));
+    });
+}
+
+// --- The construction selection
+
+TSelectionResult RUvadUdiRoveRevo::RunSelection() {
+    // The selection runs on the core's workers; this thread waits in an event
+    // loop, so the window repaints and "Стоп" is heard. Nothing of the window
+    // can be used meanwhile.
+    TWindowProgress progress(this);
+    TSelectionResult result;
+    std::exception_ptr error;
+    QEventLoop loop;
+    TDesign design = design_;
+    setEnabled(false);
+    running_ = &progress;
+    std::thread worker([&] {
+        try {
+            TRunContext context;
+            context.Progress = &progress;
+            context.Warnings = &progress;
+            result = SelectConstructions(std::move(design), selectionSettings_, context);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    running_ = nullptr;
+    progress.Finish();
+    setEnabled(true);
+    for (const std::string& text : progress.TakeWarnings()) {
+        prompts_.MsgBox(this, Qs(text), msg_button::Ok, TMsgIcon::Warning);
+    }
+    if (closeAfterRun_) {
+        // The program was closed during the run: it closes now.
+        closeAfterRun_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+        throw kadrix::EAbort();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return result;
+}
+
+void RUvadUdiRoveRevo::miCalcAllClick() {
+    RunGuardedCommand([this] {
+        kadrix::Check(design_.LayerCount() > 0, "Не заданы слои дорожной одежды");
+        TReport ranges;
+        if (!ValidateLayers(design_, ranges)) {
+            ShowReport(ranges.Lines(), QString::fromUtf8(kRangeMessagesCaption));
+            return;
+        }
+        int options = design_.CalcOptions();
+        if (!RunCalcDialog(this, options)) {
+            return;
+        }
+        design_.SetCalcOptions(options);
+
+        TSelectionResult result = RunSelection();
+        switch (result.Outcome) {
+            case TSelectionOutcome::InvalidRanges:
+                ShowReport(result.Report.Lines(), QString::fromUtf8(kRangeMessagesCaption));
+                break;
+            case TSelectionOutcome::TooMany:
+                prompts_.MsgBox(this, Qs(result.Message), msg_button::Ok, TMsgIcon::None);
+                break;
+            case TSelectionOutcome::NoneFound:
+                prompts_.MsgBox(this, QString::fromUtf8(kNoVariantMessage), msg_button::Ok,
+                                TMsgIcon::None);
+                ShowReport(result.Report.Lines(), QString::fromUtf8(kMaxThicknessCaption));
+                break;
+            case TSelectionOutcome::Found:
+                ShowVariants(prompts_, this, design_, *result.Variants);
+                break;
+        }
     });
 }
 

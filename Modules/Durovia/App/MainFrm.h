@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Design.h"
+#include "Selection.h"
 #include "VariantCheck.h"
 
 class QAction;
@@ -25,6 +26,7 @@ namespace durovia {
 
 class TPrompts;
 class THelpLabel;
+class TWindowProgress;
 
 // The caption's first part, before the file name.
 inline constexpr const char* kMainCaption = "Расчет жесткой дорожной одежды";
@@ -62,12 +64,16 @@ class RUvadUdiRoveRevo : public QMainWindow {
     // Runs a single-check command and shows its report.
     void RunCheck(TCheckCommand command);
 
+    // How the selection runs (workers, the limit); tests may narrow it.
+    TSelectionSettings& SelectionSettings() { return selectionSettings_; }
+
   public slots:
     void miFileNewClick();
     void miFileOpenClick();
     void miFileSaveClick();
     void miFileSaveAsClick();
     void miFileSettingsClick();
+    void miCalcAllClick();
     void miCalcLoadingsClick();
     void miHelpMaterialsClick();
     void sbCalcSNpClick();
@@ -138,6 +144,8 @@ class RUvadUdiRoveRevo : public QMainWindow {
     void MarkModified();
     void UpdateRecentMenu();
     void RunGuardedCommand(const std::function<void()>& command);
+    // Runs the selection off this thread and waits for it, the window alive.
+    TSelectionResult RunSelection();
     void ShowReport(const std::vector<std::string>& lines, const QString& caption);
     // The check made when the user leaves a numeric field.
     void CheckOnLeave(QLineEdit* edit);
@@ -146,6 +154,9 @@ class RUvadUdiRoveRevo : public QMainWindow {
     TDesign design_;
     bool loading_ = false;
     bool returningFocus_ = false;
+    TSelectionSettings selectionSettings_;
+    TWindowProgress* running_ = nullptr;  // while a selection runs
+    bool closeAfterRun_ = false;
     std::map<QWidget*, TBinding> bindings_;
     std::map<QWidget*, TDecor> decor_;
     std::map<QLineEdit*, bool> numericFields_;  // true for real, false for integer

@@ -3,6 +3,7 @@
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
@@ -14,14 +15,21 @@
 #include "CadGrid.h"
 #include "Calculator.h"
 #include "DlgAddMat.h"
+#include "DlgCalc.h"
 #include "DlgCalcSNp.h"
+#include "DlgVariants.h"
 #include "DozuRezErerIvazovor.h"
+#include "Drawings.h"
 #include "MainFrm.h"
 #include "MatLib.h"
 #include "MatProp.h"
 #include "Materials.h"
+#include "ProgressForm.h"
 #include "Prompts.h"
+#include "RaroDudErider.h"
+#include "Selection.h"
 #include "ViewMsg.h"
+#include "ZedeDarOdoZuvo.h"
 
 using namespace durovia;
 
@@ -94,6 +102,35 @@ int main(int argc, char** argv) {
     TCalcSNpDlg modulus(prompts, window.Design(), 1000000, &window);
     ok = Save(modulus, out, "modulus") && ok;
     modulus.hide();
+
+    // The selection: its options and its progress window.
+    TCalcDlg options(window.Design().CalcOptions(), &window);
+    ok = Save(options, out, "selection-options") && ok;
+    options.hide();
+    TProgressForm progress(QStringLiteral("Расчет..."), &window);
+    progress.SetProgress(4321, 10000, QStringLiteral("43%"), QStringLiteral("1 мин. 5 сек."));
+    ok = Save(progress, out, "selection-progress") && ok;
+    progress.hide();
+
+    // The variants of the sample with the preview, and the drawing view of the
+    // cheapest one.
+    TSelectionResult selection = SelectConstructions(window.Design());
+    if (selection.Variants) {
+        TVariantsDlg variants(prompts, window.Design(), *selection.Variants, &window);
+        ok = Save(variants, out, "variants") && ok;
+        variants.hide();
+        kadrix::TDrawing drawing;
+        BuildConstructionDrawing(window.Design(), selection.Variants->GetVariantThicknesses(0), 1,
+                                 drawing);
+        const QString dxf = QDir(out).filePath(QStringLiteral("variant-1.dxf"));
+        drawing.SaveToDxf(Ss(dxf));
+        ZEvozUroDuzAvuvOduv view(&window);
+        view.LoadDrawing(dxf);
+        view.setWindowTitle(QStringLiteral("Просмотр чертежа"));
+        ok = Save(view, out, "drawing-view") && ok;
+        view.hide();
+        QFile::remove(dxf);
+    }
 
     // Qt's own dialogs, in Russian.
     QMessageBox question(QMessageBox::Question, MsgBoxCaption(TMsgIcon::Question),

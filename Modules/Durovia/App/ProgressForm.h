@@ -1,0 +1,105 @@
+// The progress window of a long command and the sink through which a command
+// running off the window's thread drives it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Messages.h"
+#include "Progress.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace durovia {
+
+// TProgressForm shows a running command: the caption ("Расчет..."), a bar,
+// the percentage, the elapsed time and "Стоп", which Escape presses too. It
+// has no close button and cannot be closed otherwise; it blocks the other
+// windows of the program while it is shown.
+class TProgressForm : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TProgressForm(const QString& title, QWidget* owner = nullptr);
+
+    void SetProgress(std::int64_t position, std::int64_t total, const QString& percent,
+                     const QString& elapsed);
+
+  signals:
+    void StopPressed();
+
+  public slots:
+    // Escape and "Стоп" ask the command to stop; the window stays until the
+    // command has ended.
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QProgressBar* bar_ = nullptr;
+    QLabel* lbPercent_ = nullptr;
+    QLabel* lbTime_ = nullptr;
+    QPushButton* btnStop_ = nullptr;
+};
+
+// TWindowProgress is the progress and warning sink of a command that runs on
+// a worker thread while the window's thread waits in an event loop. The
+// command calls it on its own thread; everything it shows is handed to the
+// window's thread, the latest refresh only. The stop request is a flag the
+// window's thread sets. Warnings are kept and shown by the owner after the
+// command has ended. Lives on the window's thread and must outlive the
+// command.
+class TWindowProgress : public QObject, public TProgressSink, public TWarningSink {
+    Q_OBJECT
+
+  public:
+    explicit TWindowProgress(QWidget* owner);
+    ~TWindowProgress() override;
+
+    // From the command's thread.
+    void Open(const std::string& title, std::int64_t total) override;
+    void Update(std::int64_t position, std::int64_t total, const std::string& percent,
+                const std::string& elapsed) override;
+    bool StopRequested() override { return stop_.load(); }
+    void Close() override;
+    void SetWaitCursor(bool on) override;
+    void ShowWarning(const std::string& text) override;
+
+    // From the window's thread.
+    void RequestStop() { stop_.store(true); }
+    // Closes what is still shown (the window, the cursor); call once the
+    // command has ended.
+    void Finish();
+    std::vector<std::string> TakeWarnings();
+    // The progress window while it is shown, else nullptr.
+    TProgressForm* Form() const { return form_; }
+
+  private:
+    void ApplyUpdate();
+    void ApplyWait(bool on);
+
+    QWidget* owner_;
+    std::atomic<bool> stop_{false};
+    TProgressForm* form_ = nullptr;  // window's thread only
+    bool waitCursor_ = false;        // window's thread only
+
+    std::mutex mutex_;  // guards what follows
+    struct TRefresh {
+        std::int64_t Position = 0;
+        std::int64_t Total = 0;
+        std::string Percent;
+        std::string Elapsed;
+    } refresh_;
+    bool refreshPosted_ = false;
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace durovia

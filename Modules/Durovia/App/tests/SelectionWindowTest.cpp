@@ -1,0 +1,245 @@
+// The construction selection from the window: the options dialog, the run
+// off the window's thread with the hourglass or the progress window and its
+// "Стоп", the refusal of too many combinations, and what is shown when none
+// passes.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <array>
+#include <memory>
+
+#include "AppTestUtil.h"
+#include "CadGlb.h"
+#include "DlgCalc.h"
+#include "DlgVariants.h"
+#include "MainFrm.h"
+#include "Materials.h"
+#include "ProgressForm.h"
+#include "ProjectFile.h"
+#include "ViewMsg.h"
+
+using namespace durovia;
+using durovia::test_util::TScriptedPrompts;
+using durovia::test_util::WhenModal;
+
+namespace {
+
+// Counts the progress windows that were shown.
+class TShowCounter : public QObject {
+  public:
+    int Shown = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<TProgressForm*>(watched)) {
+            ++Shown;
+        }
+        return false;
+    }
+};
+
+// The sample highway with the ranges (Hmin, Hmax, step) of its first three
+// layers replaced and no minimum slab thickness.
+QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ranges) {
+    TDesign design;
+    OpenProject(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
+    // The slab is tried over its own range only.
+    design.SetFlag(TFlag::CheckMinimumHeight, false);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const int row = static_cast<int>(i);
+        TLayer layer = design.ReadLayerRow(row);
+        layer.Hmin = ranges[i][0];
+        layer.Hmax = ranges[i][1];
+        layer.Step = ranges[i][2];
+        design.WriteLayerRow(row, layer);
+    }
+    const QString path = dir.filePath(QStringLiteral("project.rrc"));
+    design.SetProjectFileName(Ss(path));
+    SaveProject(design);
+    return path;
+}
+
+}  // namespace
+
+class SelectionWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir config_;
+    std::unique_ptr<TScriptedPrompts> prompts_;
+    std::unique_ptr<RUvadUdiRoveRevo> window_;
+    TShowCounter shows_;
+
+    void Select() { window_->findChild<QAction*>(QStringLiteral("miCalcAll"))->trigger(); }
+    // The options dialog answered with OK as it stands.
+    static void AcceptOptions() {
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) { dialog->accept(); });
+    }
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        SetCatalogueDir(TEST_BINARY_DIR "/bin");
+        LoadCatalogue();
+        kadrix::SetDecimalSeparator(',');
+        qApp->installEventFilter(&shows_);
+    }
+
+    void init() {
+        shows_.Shown = 0;
+        prompts_ = std::make_unique<TScriptedPrompts>();
+        window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
+        window_->show();
+    }
+
+    void cleanup() {
+        window_.reset();
+        prompts_.reset();
+    }
+
+    void optionsDialogKeepsOnlyItsFourChecks() {
+        // 63 holds bending (4) and the static load (32), which it does not offer.
+        int options = 63;
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Подбор конструкции"));
+            for (const char* name : {"cbDefl", "cbDispl", "cbFrost", "cbDrenage"}) {
+                QVERIFY(dialog->findChild<QCheckBox*>(QString::fromLatin1(name))->isChecked());
+            }
+            dialog->findChild<QCheckBox*>(QStringLiteral("cbFrost"))->setChecked(false);
+            dialog->accept();
+        });
+        QVERIFY(RunCalcDialog(nullptr, options));
+        QCOMPARE(options, 1 | 2 | 16);
+
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("cbDefl"))->setChecked(false);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!RunCalcDialog(nullptr, options));
+        QCOMPARE(options, 1 | 2 | 16);
+    }
+
+    void fewCombinationsShowOnlyTheVariants() {
+        QTemporaryDir dir;
+        // 4 × 1 × 1 × 1 combinations.
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 24, 2}, {20, 20, 0}, {70, 70, 0}})));
+        // With no check chosen every combination passes.
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                box->setChecked(false);
+            }
+            dialog->accept();
+        });
+        int rows = -1;
+        WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
+            rows =
+                dialog->findChild<QTreeWidget*>(QStringLiteral("lvVariants"))->topLevelItemCount();
+            dialog->reject();
+        });
+        Select();
+        QVERIFY(prompts_->Boxes.empty());
+        QCOMPARE(rows, 4);
+        QCOMPARE(shows_.Shown, 0);
+        QVERIFY(window_->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(window_->Design().CalcOptions(), 0);
+    }
+
+    void stopEndsTheRunSilently() {
+        QTemporaryDir dir;
+        // About 800 000 combinations: long enough to be stopped.
+        QVERIFY(
+            window_->OpenProjectFile(Project(dir, {{18, 40, 0.1}, {10, 40, 0.5}, {20, 80, 1}})));
+        window_->SelectionSettings().MaxCombinations = 10'000'000;
+        AcceptOptions();
+        bool stopped = false;
+        WhenModal<TProgressForm>([&stopped](TProgressForm* form) {
+            QCOMPARE(form->windowTitle(), QStringLiteral("Расчет..."));
+            form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+            stopped = true;
+        });
+        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        Select();
+        QVERIFY(stopped);
+        QCOMPARE(shows_.Shown, 1);
+        QVERIFY(prompts_->Boxes.empty());
+        QTest::qWait(30);
+        QVERIFY(variants);  // no variants window came
+        delete variants;
+        QVERIFY(window_->isEnabled());
+        QVERIFY(!window_->findChild<TProgressForm*>());
+    }
+
+    void tooManyCombinationsAreRefusedWithTheCount() {
+        QTemporaryDir dir;
+        // 101 × 11 × 9 = 9999 would pass; 10 201 × 1 does not.
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{0, 10200, 1}, {20, 20, 0}, {70, 70, 0}})));
+        AcceptOptions();
+        Select();
+        QCOMPARE(prompts_->LastBox(),
+                 QStringLiteral("При заданных параметрах возможны 10201 вариантов конструкции. "
+                                "Уменьшите диапазон толщин, либо увеличьте шаг перебора."));
+        QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
+        QCOMPARE(shows_.Shown, 0);
+    }
+
+    void noPassingConstructionShowsTheMaximumReport() {
+        QTemporaryDir dir;
+        // A thin slab fails the bending check at every thickness.
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{8, 10, 1}, {20, 20, 0}, {70, 70, 0}})));
+        AcceptOptions();
+        QString caption;
+        WhenModal<TViewMsgDlg>([&caption](TViewMsgDlg* view) {
+            caption = view->windowTitle();
+            view->reject();
+        });
+        Select();
+        QCOMPARE(prompts_->LastBox(),
+                 QStringLiteral("Ни одна из конструкций не удовлетворяет заданным условиям"));
+        QCOMPARE(caption, QStringLiteral("Расчеты при максимальных толщинах"));
+    }
+
+    void rangeProblemsAndMissingInputsStopBeforeTheRun() {
+        // No layers: the error box, and no options dialog.
+        QPointer<QTimer> options = WhenModal<TCalcDlg>([](TCalcDlg* d) { d->reject(); });
+        Select();
+        QCOMPARE(prompts_->LastBox(), QStringLiteral("Не заданы слои дорожной одежды."));
+        QTest::qWait(30);
+        QVERIFY(options);
+        delete options;
+
+        QTemporaryDir dir;
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{24, 18, 2}, {20, 20, 0}, {70, 70, 0}})));
+        QString caption;
+        std::vector<std::string> lines;
+        WhenModal<TViewMsgDlg>([&](TViewMsgDlg* view) {
+            caption = view->windowTitle();
+            lines = view->Lines();
+            view->reject();
+        });
+        Select();
+        QCOMPARE(caption, QStringLiteral("Сообщения"));
+        QCOMPARE(lines.size(), size_t(1));
+        QCOMPARE(Qs(lines[0]),
+                 QStringLiteral("Hmax < Hmin \"Бетон цементный дорожный класса Btb 4,0\""));
+    }
+
+    void closingDuringARunStopsItFirst() {
+        QTemporaryDir dir;
+        QVERIFY(
+            window_->OpenProjectFile(Project(dir, {{18, 40, 0.1}, {10, 40, 0.5}, {20, 80, 1}})));
+        window_->SelectionSettings().MaxCombinations = 10'000'000;
+        AcceptOptions();
+        WhenModal<TProgressForm>([this](TProgressForm*) { window_->close(); });
+        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        Select();
+        QTRY_VERIFY(!window_->isVisible());
+        QVERIFY(variants);
+        delete variants;
+    }
+};
+
+QTEST_MAIN(SelectionWindowTest)
+#include "SelectionWindowTest.moc"
