@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "AppTestUtil.h"
@@ -42,7 +43,8 @@ class TShowCounter : public QObject {
 
 // The sample highway with the ranges (Hmin, Hmax, step) of its first three
 // layers replaced and no minimum slab thickness.
-QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ranges) {
+QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ranges,
+                const std::function<void(TDesign&)>& change = {}) {
     TDesign design;
     OpenProject(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
     // The slab is tried over its own range only.
@@ -54,6 +56,9 @@ QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ra
         layer.Hmax = ranges[i][1];
         layer.Step = ranges[i][2];
         design.WriteLayerRow(row, layer);
+    }
+    if (change) {
+        change(design);
     }
     const QString path = dir.filePath(QStringLiteral("project.rrc"));
     design.SetProjectFileName(Ss(path));
@@ -224,6 +229,22 @@ class SelectionWindowTest : public QObject {
         QCOMPARE(lines.size(), size_t(1));
         QCOMPARE(Qs(lines[0]),
                  QStringLiteral("Hmax < Hmin \"Бетон цементный дорожный класса Btb 4,0\""));
+    }
+
+    void errorOfTheMethodShowsNoVariants() {
+        QTemporaryDir dir;
+        QVERIFY(window_->OpenProjectFile(
+            Project(dir, {{22, 28, 2}, {20, 20, 0}, {70, 70, 0}},
+                    [](TDesign& design) { design.SetItemIndex(param::Category, -1); })));
+        AcceptOptions();
+        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        Select();
+        QCOMPARE(prompts_->LastBox(), QStringLiteral("Не задана категоря."));
+        QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::Error);
+        QTest::qWait(30);
+        QVERIFY(variants);
+        delete variants;
+        QVERIFY(window_->isEnabled());
     }
 
     void closingDuringARunStopsItFirst() {
