@@ -668,8 +668,7 @@ TSelectionResult RUvadUdiRoveRevo::RunSelection() {
     std::exception_ptr error;
     QEventLoop loop;
     TDesign design = design_;
-    setEnabled(false);
-    running_ = &progress;
+    // A machine that refuses the thread refuses here, before anything changed.
     std::thread worker([&] {
         try {
             TRunContext context;
@@ -681,6 +680,10 @@ TSelectionResult RUvadUdiRoveRevo::RunSelection() {
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    // Nothing of this thread runs until the loop does, so these are set before
+    // the first event of the run is seen.
+    setEnabled(false);
+    running_ = &progress;
     loop.exec();
     worker.join();
     running_ = nullptr;
