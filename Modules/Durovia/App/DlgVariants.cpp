@@ -44,15 +44,6 @@ constexpr std::size_t kPreviewCacheSize = 64;
 // names end at 255 bytes.
 constexpr int kMaxObjectNameLength = 100;
 
-// The hourglass while a command works.
-class TWaitCursor {
-  public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 // The warnings of a command, kept to be shown once the hourglass is gone.
 class TWarningList : public TWarningSink {
   public:

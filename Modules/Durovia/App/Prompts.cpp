@@ -126,6 +126,14 @@ void TQtPrompts::Beep() {
     QApplication::beep();
 }
 
+TWaitCursor::TWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
 void ShowErrorBox(TPrompts& prompts, QWidget* parent, const QString& message) {
     prompts.MsgBox(parent, ErrorBoxText(message), msg_button::Ok, TMsgIcon::Error,
                    Qs(kApplicationTitle));

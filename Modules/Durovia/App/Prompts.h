@@ -83,6 +83,16 @@ void ShowErrorBox(TPrompts& prompts, QWidget* parent, const QString& message);
 // shows nothing and answers false too.
 bool RunGuarded(TPrompts& prompts, QWidget* parent, const std::function<void()>& command);
 
+// The hourglass for as long as the object lives, also when an error leaves
+// the command that made it.
+class TWaitCursor {
+  public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 // UTF-8 text of the core as a QString and back.
 inline QString Qs(const std::string& text) {
     return QString::fromStdString(text);

@@ -49,15 +49,6 @@ constexpr TButton kButtons[] = {
     {"tbiCurrentViewRedraw", 8, ":/icons/redraw.svg", "Перерисовать"},
 };
 
-// The hourglass for as long as the object lives, also when an error leaves.
-class TWaitCursor {
-  public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 }  // namespace
 
 ZEvozUroDuzAvuvOduv::ZEvozUroDuzAvuvOduv(QWidget* parent)
