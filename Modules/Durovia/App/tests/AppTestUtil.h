@@ -9,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Prompts.h"
@@ -125,6 +128,17 @@ QPointer<QTimer> WhenModal(std::function<void(T*)> act) {
     });
     timer->start();
     return timer;
+}
+
+// The child control `name` of a window; a missing one fails the test with an
+// exception naming it, instead of a crash on a null pointer.
+template <typename T>
+T* Child(const QWidget& window, const QString& name) {
+    T* child = window.findChild<T*>(name);
+    if (child == nullptr) {
+        throw std::runtime_error("the window has no " + name.toStdString());
+    }
+    return child;
 }
 
 // The whole contents of a file, or an empty array.

@@ -24,6 +24,7 @@
 #include "CadView.h"
 #include "Design.h"
 #include "Drawings.h"
+#include "KadrixTestUtil.h"
 #include "Materials.h"
 #include "ProjectFile.h"
 #include "RaroDudErider.h"
@@ -34,6 +35,7 @@ using durovia::ZEvozUroDuzAvuvOduv;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
+using kadrix::test_util::SeparatorGuard;
 
 namespace {
 
@@ -161,21 +163,6 @@ struct TWindowFixture {
     }
 };
 
-// Keeps the process-wide decimal separator of a test from leaking into the
-// next one.
-class TSeparatorGuard {
-  public:
-    explicit TSeparatorGuard(char separator) : saved_(kadrix::DecimalSeparator()) {
-        kadrix::SetDecimalSeparator(separator);
-    }
-    ~TSeparatorGuard() { kadrix::SetDecimalSeparator(saved_); }
-    TSeparatorGuard(const TSeparatorGuard&) = delete;
-    TSeparatorGuard& operator=(const TSeparatorGuard&) = delete;
-
-  private:
-    char saved_;
-};
-
 void CompareWindows(const QRectF& actual, const QRectF& expected) {
     const double tolerance = 1e-9 * std::max(expected.width(), expected.height());
     QVERIFY2(std::abs(actual.left() - expected.left()) <= tolerance &&
@@ -254,7 +241,7 @@ void TCadViewTest::StatusShowsTheCursorInDrawingUnits_data() {
 void TCadViewTest::StatusShowsTheCursorInDrawingUnits() {
     QFETCH(char, separator);
     QFETCH(QString, status);
-    const TSeparatorGuard guard(separator);
+    const SeparatorGuard guard(separator);
     // A small figure round the point: thousands of pixels a unit, so the
     // pixel under the point reads it to the third decimal.
     TWindowFixture f(Rectangle(12.45, -3.05, 12.55, -2.95));
@@ -681,7 +668,7 @@ void TCadViewTest::MiddleButtonPans() {
 }
 
 void TCadViewTest::ShowsASavedConstructionDrawing() {
-    const TSeparatorGuard guard(',');
+    const SeparatorGuard guard(',');
     durovia::TDesign design;
     durovia::OpenProject(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
     QCOMPARE(design.LayerCount(), 4);

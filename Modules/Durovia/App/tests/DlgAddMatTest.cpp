@@ -20,6 +20,7 @@
 using durovia::TAddMatDlg;
 using durovia::TMatRec;
 using durovia::TMsgIcon;
+using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
 
@@ -46,15 +47,6 @@ enum TType {
     kNonCohesiveSoil,
     kCohesiveSoil,
 };
-
-template <typename T>
-T* Child(const QWidget& dialog, const QString& name) {
-    T* child = dialog.findChild<T*>(name);
-    if (child == nullptr) {
-        throw std::runtime_error("the dialog has no " + name.toStdString());
-    }
-    return child;
-}
 
 QLineEdit* Edit(const QWidget& dialog, const QString& name) {
     return Child<QLineEdit>(dialog, name);

@@ -19,6 +19,7 @@
 using durovia::TCalcSNpDlg;
 using durovia::TDesign;
 using durovia::TMsgIcon;
+using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
 namespace param = durovia::param;
@@ -49,15 +50,6 @@ TDesign MakeDesign(const TLoadInputs& inputs) {
     design.SetText(param::Qrst, inputs.Qrst.toStdString());
     design.SetKn(inputs.Kn.toStdString());
     return design;
-}
-
-template <typename T>
-T* Child(const QWidget& dialog, const char* name) {
-    T* child = dialog.findChild<T*>(QLatin1String(name));
-    if (child == nullptr) {
-        throw std::runtime_error(std::string("the dialog has no ") + name);
-    }
-    return child;
 }
 
 QLineEdit* Modulus(const QWidget& dialog) {

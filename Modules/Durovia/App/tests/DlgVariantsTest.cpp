@@ -42,6 +42,7 @@ using durovia::TVariantList;
 using durovia::TVariantsDlg;
 using durovia::TViewMsgDlg;
 using durovia::ZEvozUroDuzAvuvOduv;
+using durovia::test_util::Child;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
@@ -52,15 +53,6 @@ namespace {
 
 constexpr const char* kSample = "highway-cat2.rrc";
 constexpr const char* kSheetTemplate = TEST_BINARY_DIR "/bin/ShRigidConstruction.dotx";
-
-template <typename T>
-T* Child(const QWidget& dialog, const char* name) {
-    T* child = dialog.findChild<T*>(QLatin1String(name));
-    if (child == nullptr) {
-        throw std::runtime_error(std::string("the window has no ") + name);
-    }
-    return child;
-}
 
 QTreeWidget* List(const QWidget& dialog) {
     return Child<QTreeWidget>(dialog, "lvVariants");

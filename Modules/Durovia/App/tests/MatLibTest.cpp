@@ -23,6 +23,7 @@ using durovia::MaterialTree;
 using durovia::TMatLibDlg;
 using durovia::TMatRec;
 using durovia::TTreeRec;
+using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
 
@@ -58,15 +59,6 @@ std::vector<TMatRec> ExtraTableRows() {
         rows.push_back(ExtraMaterials().Rec(row));
     }
     return rows;
-}
-
-template <typename T>
-T* Child(const QWidget& dialog, const QString& name) {
-    T* child = dialog.findChild<T*>(name);
-    if (child == nullptr) {
-        throw std::runtime_error("the dialog has no " + name.toStdString());
-    }
-    return child;
 }
 
 // Brings the grid's page forward and gives it the keyboard.

@@ -17,6 +17,7 @@
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "DataDefs.h"
+#include "KadrixTestUtil.h"
 #include "MatProp.h"
 #include "Materials.h"
 
@@ -25,7 +26,9 @@ using durovia::TMatPropDlg;
 using durovia::TMsgIcon;
 using durovia::TTreeArray;
 using durovia::TTreeRec;
+using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
+using kadrix::test_util::SeparatorGuard;
 
 using TTreeRows = std::vector<TTreeRec>;
 Q_DECLARE_METATYPE(TTreeRows)
@@ -33,20 +36,6 @@ Q_DECLARE_METATYPE(TTreeRows)
 namespace {
 
 const QString kCodifierError = QStringLiteral("Ошибка в кодификаторе материалов.");
-
-// Keeps the decimal separator a test sets from leaking into the next one.
-class TSeparatorGuard {
-  public:
-    explicit TSeparatorGuard(char separator) : saved_(kadrix::DecimalSeparator()) {
-        kadrix::SetDecimalSeparator(separator);
-    }
-    ~TSeparatorGuard() { kadrix::SetDecimalSeparator(saved_); }
-    TSeparatorGuard(const TSeparatorGuard&) = delete;
-    TSeparatorGuard& operator=(const TSeparatorGuard&) = delete;
-
-  private:
-    char saved_;
-};
 
 void Fill(TTreeArray& tree, const TTreeRows& rows) {
     for (const TTreeRec& rec : rows) {
@@ -65,15 +54,6 @@ TTreeRows Catalogue() {
             {3, 1010, "плотный тип А", 0, 0}, {3, 1020, "пористый", 0, 0},
             {1, 0, "Грунты", 0, 0},           {2, 2000, "песок пылеватый", 0, 0},
             {2, -1, "Особые", 0, 0},          {3, 2030, "суглинок", 0, 0}};
-}
-
-template <typename T>
-T* Child(const QWidget& dialog, const char* name) {
-    T* child = dialog.findChild<T*>(QLatin1String(name));
-    if (child == nullptr) {
-        throw std::runtime_error(std::string("the dialog has no ") + name);
-    }
-    return child;
 }
 
 QTreeWidget* Tree(const QWidget& dialog) {
@@ -503,7 +483,7 @@ void TMatPropTest::EditedNameKeepsTheChosenCode() {
 }
 
 void TMatPropTest::ExistingLayerStartsFromItsNumbers() {
-    const TSeparatorGuard comma(',');
+    const SeparatorGuard comma(',');
     const TLayer layer{1020, "Пористый асфальтобетон", 5, 12.5L, 0.5L, 1.25L};
     const TDialogFixture dialog(Catalogue(), true, layer);
 
