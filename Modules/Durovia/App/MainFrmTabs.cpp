@@ -218,8 +218,9 @@ QWidget* RUvadUdiRoveRevo::CreateCommonTab() {
         grid->addWidget(input, line, 2);
         ++line;
     }
-    // The compaction coefficient is a setting of the calculation, not of the
-    // design's file contents the user would lose: it does not mark changes.
+    // Changing the compaction coefficient, like the two switches of the
+    // construction tab, does not mark the design modified; the value is still
+    // held and saved with the design.
     bindings_[findChild<QComboBox*>(QStringLiteral("cbKupl"))].Silent = true;
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(line, 1);
@@ -484,8 +485,7 @@ QWidget* RUvadUdiRoveRevo::CreateConstructionTab() {
     };
     for (const auto& c : kChecks) {
         auto* box = FlagBox(c.Name, QString::fromUtf8(c.Text), c.Flag);
-        // These two are how a calculation is made, not what is designed:
-        // switching them does not mark the design modified.
+        // Switching these two does not mark the design modified either.
         bindings_[box].Silent = true;
         auto* row = new QHBoxLayout;
         row->addWidget(box);
