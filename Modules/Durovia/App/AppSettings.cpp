@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kSeparatorKey = "DecimalSeparator";
 constexpr const char* kRecentKey = "RecentFiles";
+constexpr const char* kHomePageKey = "HomePage";
+constexpr const char* kSupportMailKey = "SupportMail";
 
 QSettings UserSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope,
@@ -40,6 +42,16 @@ void SaveDecimalSeparator(char separator) {
 void ApplyDecimalSeparator() {
     const char saved = SavedDecimalSeparator();
     kadrix::SetDecimalSeparator(saved ? saved : kadrix::LocaleDecimalSeparator());
+}
+
+QString HomePageAddress() {
+    const QString value = UserSettings().value(kHomePageKey).toString().trimmed();
+    return value.isEmpty() ? QString::fromUtf8(kDefaultHomePage) : value;
+}
+
+QString SupportMailAddress() {
+    const QString value = UserSettings().value(kSupportMailKey).toString().trimmed();
+    return value.isEmpty() ? QString::fromUtf8(kDefaultSupportMail) : value;
 }
 
 QStringList RecentFiles() {

@@ -20,6 +20,14 @@ void SaveDecimalSeparator(char separator);
 // Makes the saved choice the process-wide decimal separator of the core.
 void ApplyDecimalSeparator();
 
+// The maker's home page ("Домашняя страница Stradion") and the address for
+// questions and suggestions ("Вопросы и предложения"); the settings file may
+// name others ("HomePage", "SupportMail").
+inline constexpr const char* kDefaultHomePage = "https://stradion.example/durovia/";
+inline constexpr const char* kDefaultSupportMail = "durovia@stradion.example";
+QString HomePageAddress();
+QString SupportMailAddress();
+
 // The recent projects, the most recent first; files that no longer exist
 // are kept, the menu item then reports the error when chosen.
 QStringList RecentFiles();

@@ -1,14 +1,22 @@
 #include "HelpLabel.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 
+#include "HelpWindow.h"
 #include "Prompts.h"
 
 namespace durovia {
 
 void ShowHelpTopic(TPrompts& prompts, QWidget* parent, const QString& path) {
-    (void)path;
-    prompts.MsgBox(parent, QString::fromUtf8(kHelpLoadError), msg_button::Ok, TMsgIcon::Error);
+    const QString dir = HelpDir();
+    const QString page = HelpTopicFile(dir, path);
+    if (!QFileInfo::exists(dir + u'/' + QString::fromUtf8(kHelpContentsFile)) || page.isEmpty() ||
+        !QFileInfo(page).isFile()) {
+        prompts.MsgBox(parent, QString::fromUtf8(kHelpLoadError), msg_button::Ok, TMsgIcon::Error);
+        return;
+    }
+    THelpWindow::Instance(dir)->ShowPage(page);
 }
 
 QString HelpTopicPath(const QString& keyword) {

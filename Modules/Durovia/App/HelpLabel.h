@@ -12,9 +12,9 @@ class TPrompts;
 // The text shown when a help topic cannot be shown.
 inline constexpr const char* kHelpLoadError = "Ошибка загрузки файла справки!";
 
-// Shows the topic `path` (HelpTopicPath) of the help file. No help file ships
-// yet, so every topic answers with kHelpLoadError and the error icon, as for
-// a missing help file.
+// Shows the topic `path` (HelpTopicPath) of the program's help (HelpDir) in
+// the help window. A missing help or a missing page shows kHelpLoadError
+// with the error icon.
 void ShowHelpTopic(TPrompts& prompts, QWidget* parent, const QString& path);
 
 // The topic path of a help keyword inside the help file: "::/HTML/" + the

@@ -22,12 +22,17 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QUrlQuery>
 #include <exception>
 #include <thread>
 
+#include "AppResources.h"
 #include "AppSettings.h"
+#include "AppVersion.h"
 #include "CadGlb.h"
 #include "Calculator.h"
+#include "DlgAbout.h"
 #include "DlgCalc.h"
 #include "DlgCalcSNp.h"
 #include "DlgSettings.h"
@@ -37,6 +42,7 @@
 #include "MatProp.h"
 #include "Materials.h"
 #include "Messages.h"
+#include "ProgramFiles.h"
 #include "ProgressForm.h"
 #include "ProjectFile.h"
 #include "Prompts.h"
@@ -44,7 +50,7 @@
 #include "ViewMsg.h"
 
 // The resources of a static library are registered by hand.
-static void InitAppResources() {
+void InitAppResources() {
     Q_INIT_RESOURCE(durovia);
 }
 
@@ -136,25 +142,21 @@ void RUvadUdiRoveRevo::CreateActions() {
         {"miCalcBend", "Расчет монолитных слоев на растяжение при изгибе...",
          &RUvadUdiRoveRevo::miCalcBendClick},
         {"miCalcStat", "Расчет на статичекую нагрузку...", &RUvadUdiRoveRevo::miCalcStatClick},
-        {"miHelpHelp", "Документация...", nullptr},
+        {"miHelpHelp", "Документация...", &RUvadUdiRoveRevo::miHelpHelpClick},
         {"miHelpMaterials", "Кодификатор материалов...", &RUvadUdiRoveRevo::miHelpMaterialsClick},
-        {"miHelpHome", "Домашняя страница Stradion", nullptr},
-        {"miHelpMail", "Вопросы и предложения", nullptr},
-        {"miHelpAbout", "О программе...", nullptr},
+        {"miHelpHome", "Домашняя страница Stradion", &RUvadUdiRoveRevo::miHelpHomeClick},
+        {"miHelpMail", "Вопросы и предложения", &RUvadUdiRoveRevo::miHelpMailClick},
+        {"miHelpAbout", "О программе...", &RUvadUdiRoveRevo::miHelpAboutClick},
     };
     for (const auto& item : kItems) {
         auto* action = new QAction(QString::fromUtf8(item.Text), this);
         action->setObjectName(QString::fromLatin1(item.Name));
         if (item.Slot) {
             connect(action, &QAction::triggered, this, item.Slot);
-        } else {
-            // Its window comes with a later part of the program.
-            action->setEnabled(false);
         }
     }
-    auto* exit = findChild<QAction*>(QStringLiteral("miFileExit"));
-    exit->setEnabled(true);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(findChild<QAction*>(QStringLiteral("miFileExit")), &QAction::triggered, this,
+            &QWidget::close);
 
     findChild<QAction*>(QStringLiteral("miFileNew"))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -745,6 +747,38 @@ void RUvadUdiRoveRevo::miHelpMaterialsClick() {
             SaveModifiedCatalogue();
         }
     });
+}
+
+void RUvadUdiRoveRevo::OpenOnDesktop(const QUrl& url) {
+    if (!prompts_.OpenExternal(url)) {
+        prompts_.MsgBox(this, QString::fromUtf8(kAppLoadError), msg_button::Ok, TMsgIcon::None);
+    }
+}
+
+void RUvadUdiRoveRevo::miHelpHelpClick() {
+    const QString manual = Qs(ProgramDataFile(kManualFile));
+    if (!QFileInfo(manual).isFile()) {
+        prompts_.MsgBox(this, QString::fromUtf8(kAppLoadError), msg_button::Ok, TMsgIcon::None);
+        return;
+    }
+    OpenOnDesktop(QUrl::fromLocalFile(manual));
+}
+
+void RUvadUdiRoveRevo::miHelpHomeClick() {
+    OpenOnDesktop(QUrl::fromUserInput(HomePageAddress()));
+}
+
+void RUvadUdiRoveRevo::miHelpMailClick() {
+    QUrl mail(QStringLiteral("mailto:") + SupportMailAddress());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(kApplicationTitle) + u' ' +
+                                                      VersionText("%d.%d (%s)", ProgramVersion()));
+    mail.setQuery(query);
+    OpenOnDesktop(mail);
+}
+
+void RUvadUdiRoveRevo::miHelpAboutClick() {
+    ShowAbout(this);
 }
 
 void RUvadUdiRoveRevo::sbCalcSNpClick() {

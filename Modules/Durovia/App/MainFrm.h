@@ -21,12 +21,19 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class QUrl;
 
 namespace durovia {
 
 class TPrompts;
 class THelpLabel;
 class TWindowProgress;
+
+// The user manual in the program's data folder ("Документация...").
+inline constexpr const char* kManualFile = "OrvexDurovia_doc.pdf";
+// What the window says when the desktop cannot open the manual, the home
+// page or the mail program.
+inline constexpr const char* kAppLoadError = "Ошибка загрузки приложения";
 
 // The caption's first part, before the file name.
 inline constexpr const char* kMainCaption = "Расчет жесткой дорожной одежды";
@@ -76,6 +83,10 @@ class RUvadUdiRoveRevo : public QMainWindow {
     void miCalcAllClick();
     void miCalcLoadingsClick();
     void miHelpMaterialsClick();
+    void miHelpHelpClick();
+    void miHelpHomeClick();
+    void miHelpMailClick();
+    void miHelpAboutClick();
     void sbCalcSNpClick();
     void miCalcDeflectClick();
     void miCalcDisplClick();
@@ -144,6 +155,8 @@ class RUvadUdiRoveRevo : public QMainWindow {
     void MarkModified();
     void UpdateRecentMenu();
     void RunGuardedCommand(const std::function<void()>& command);
+    // Hands `url` to the desktop; says so when the desktop cannot open it.
+    void OpenOnDesktop(const QUrl& url);
     // Runs the selection off this thread and waits for it, the window alive.
     TSelectionResult RunSelection();
     void ShowReport(const std::vector<std::string>& lines, const QString& caption);

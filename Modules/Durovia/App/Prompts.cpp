@@ -1,10 +1,12 @@
 #include "Prompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QUrl>
 
 #include "CadGlb.h"
 
@@ -120,6 +122,10 @@ QString TQtPrompts::SaveFileName(QWidget* parent, const QString& title, const QS
 bool TQtPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtPrompts::OpenExternal(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 void TQtPrompts::Beep() {

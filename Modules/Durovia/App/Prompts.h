@@ -8,6 +8,7 @@
 #include <string>
 
 class QPrinter;
+class QUrl;
 class QWidget;
 
 namespace durovia {
@@ -59,6 +60,9 @@ class TPrompts {
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // The system beep.
     virtual void Beep() = 0;
+    // Hands a document, a web address or a mail address to the desktop's
+    // default application; false when the desktop could not start one.
+    virtual bool OpenExternal(const QUrl& url) = 0;
 };
 
 // The real dialogs of Qt.
@@ -72,6 +76,7 @@ class TQtPrompts : public TPrompts {
                          const QString& suffix, const QString& proposed) override;
     bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
     void Beep() override;
+    bool OpenExternal(const QUrl& url) override;
 };
 
 // The error box: the application title as caption, the error icon, OK, and

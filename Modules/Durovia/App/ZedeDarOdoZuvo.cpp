@@ -11,15 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AppResources.h"
 #include "CadGlb.h"
 #include "CadView.h"
 #include "Drawings.h"
 #include "Prompts.h"
-
-// The resources of a static library are registered by hand.
-static void InitViewResources() {
-    Q_INIT_RESOURCE(durovia);
-}
 
 namespace durovia {
 
@@ -53,7 +49,7 @@ constexpr TButton kButtons[] = {
 
 ZEvozUroDuzAvuvOduv::ZEvozUroDuzAvuvOduv(QWidget* parent)
     : QDialog(parent), drawing_(std::make_unique<kadrix::TDrawing>()) {
-    InitViewResources();
+    InitAppResources();
     setObjectName(QStringLiteral("ZEvozUroDuzAvuvOduv"));
     setWindowTitle(QStringLiteral("Просмотр чертежа"));
     setSizeGripEnabled(false);

@@ -6,6 +6,7 @@
 
 #include "CadGlb.h"
 #include "Dbf.h"
+#include "ProgramFiles.h"
 
 namespace durovia {
 
@@ -73,7 +74,7 @@ TMatArray& ExtraMaterials() {
 
 TCatalogueFolders CatalogueFolders() {
     const auto& folders = CatalogueFoldersSetting();
-    return folders ? *folders : TCatalogueFolders{kadrix::ProgramDir(), UserCatalogueDir()};
+    return folders ? *folders : TCatalogueFolders{ProgramDataDir(), UserCatalogueDir()};
 }
 
 void SetCatalogueFolders(TCatalogueFolders folders) {

@@ -27,7 +27,7 @@ struct TCatalogueFolders {
     std::string Shipped;  // read when the user folder has no copy of the file
     std::string User;     // read first; every change is written here
 };
-// The folders in use: those set, else ProgramDir() and UserCatalogueDir().
+// The folders in use: those set, else ProgramDataDir() and UserCatalogueDir().
 TCatalogueFolders CatalogueFolders();
 void SetCatalogueFolders(TCatalogueFolders folders);
 // One folder for both (the command line's --catalogue); an empty text goes

@@ -8,6 +8,7 @@
 #include "CadGlb.h"
 #include "DbTables.h"
 #include "Materials.h"
+#include "ProgramFiles.h"
 #include "Progress.h"
 #include "VariantCheck.h"
 #include "WordAppWork.h"
@@ -294,7 +295,7 @@ void LocateTablePlaceholders(int table, std::vector<TPlaceholderPos>& list) {
 }
 
 std::string ResultSheetTemplatePath() {
-    return kadrix::ProgramDir() + "/" + kResultSheetTemplateFile;
+    return ProgramDataFile(kResultSheetTemplateFile);
 }
 
 void FillResultSheet(TDesign design, const std::vector<double>& thicknesses,

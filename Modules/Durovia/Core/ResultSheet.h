@@ -15,7 +15,7 @@
 
 namespace durovia {
 
-// The template's file name in ProgramDir.
+// The template's file name in the program's data folder (ProgramDataDir).
 inline constexpr const char* kResultSheetTemplateFile = "ShRigidConstruction.dotx";
 // The caption of the progress indicator while the sheet is filled.
 inline constexpr const char* kResultSheetProgressTitle = "Создание ведомости Word";
@@ -75,7 +75,7 @@ void FillHeaderFields(const TDesign& design, const TCalculator& calc);
 // table does not hold keeps the position 0, 0.
 void LocateTablePlaceholders(int table, std::vector<TPlaceholderPos>& list);
 
-// ProgramDir() + "/ShRigidConstruction.dotx".
+// ProgramDataFile("ShRigidConstruction.dotx").
 std::string ResultSheetTemplatePath();
 
 // Makes the results sheet of the construction variant `thicknesses` (cm, one

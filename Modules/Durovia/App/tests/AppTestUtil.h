@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -49,6 +50,9 @@ class TScriptedPrompts : public TPrompts {
     std::vector<QString> Suffixes;
     int Beeps = 0;
     int PrinterDialogs = 0;
+    // What was handed to the desktop, and whether the desktop takes it.
+    std::vector<QUrl> Opened;
+    bool DesktopOpens = true;
 
     int MsgBox(QWidget*, const QString& text, int buttons, TMsgIcon icon,
                const QString& caption = {}) override {
@@ -91,6 +95,10 @@ class TScriptedPrompts : public TPrompts {
         return answer;
     }
     void Beep() override { ++Beeps; }
+    bool OpenExternal(const QUrl& url) override {
+        Opened.push_back(url);
+        return DesktopOpens;
+    }
 
     // The text of the last box, or the empty text.
     QString LastBox() const { return Boxes.empty() ? QString() : Boxes.back().Text; }

@@ -1,5 +1,7 @@
-// Makes pictures of the real windows for the README: the main window on each
-// of its tabs with a sample project, the layer dialog and a report window.
+// Makes pictures of the real windows for the README and the user manual: the
+// main window on each of its tabs with a sample project, the dialogs, the
+// report, variants and drawing windows, the start picture, the About box and
+// the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
@@ -14,12 +16,14 @@
 #include "AppSettings.h"
 #include "CadGrid.h"
 #include "Calculator.h"
+#include "DlgAbout.h"
 #include "DlgAddMat.h"
 #include "DlgCalc.h"
 #include "DlgCalcSNp.h"
 #include "DlgVariants.h"
 #include "DozuRezErerIvazovor.h"
 #include "Drawings.h"
+#include "HelpWindow.h"
 #include "MainFrm.h"
 #include "MatLib.h"
 #include "MatProp.h"
@@ -28,6 +32,7 @@
 #include "Prompts.h"
 #include "RaroDudErider.h"
 #include "Selection.h"
+#include "StImgFrm.h"
 #include "ViewMsg.h"
 #include "ZedeDarOdoZuvo.h"
 
@@ -144,5 +149,18 @@ int main(int argc, char** argv) {
         {QStringLiteral("Файлы расчетов (*.rrc)"), QStringLiteral("Все файлы (*)")});
     open.setDirectory(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath());
     ok = Save(open, out, "open-dialog") && ok;
+    open.hide();
+
+    // The start picture, the About box and the help window on one topic.
+    TStartImageForm splash;
+    ok = Save(splash, out, "splash") && ok;
+    splash.hide();
+    TAboutDlg about(&window);
+    ok = Save(about, out, "about") && ok;
+    about.hide();
+    THelpWindow* help = THelpWindow::Instance(HelpDir());
+    help->ShowPage(HelpDir() + QStringLiteral("/HTML/zpr.html"));
+    ok = Save(*help, out, "help-window") && ok;
+    THelpWindow::DestroyInstance();
     return ok ? 0 : 1;
 }
