@@ -3,10 +3,10 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QScreen>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -46,7 +46,8 @@ TAboutDlg::TAboutDlg(QWidget* parent, TProgramVersion version) : QDialog(parent)
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        QSvgRenderer(QStringLiteral(":/pictures/splash.svg")).render(&painter, QRectF(0, 0, 280, 177));
+        QSvgRenderer(QStringLiteral(":/pictures/splash.svg"))
+            .render(&painter, QRectF(0, 0, 280, 177));
     }
     auto* picture = new QLabel(this);
     picture->setPixmap(pixmap);

@@ -16,7 +16,7 @@ void ShowHelpTopic(TPrompts& prompts, QWidget* parent, const QString& path) {
         prompts.MsgBox(parent, QString::fromUtf8(kHelpLoadError), msg_button::Ok, TMsgIcon::Error);
         return;
     }
-    THelpWindow::Instance(dir)->ShowPage(page);
+    THelpWindow::Instance(dir)->ShowPage(page, parent ? parent->window() : nullptr);
 }
 
 QString HelpTopicPath(const QString& keyword) {

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -63,8 +64,7 @@ QString HelpTopicFile(const QString& helpDir, const QString& topicPath) {
     if (!topicPath.startsWith(kPrefix)) {
         return {};
     }
-    const QString relative =
-        QUrl::fromPercentEncoding(topicPath.mid(kPrefix.size()).toUtf8());
+    const QString relative = QUrl::fromPercentEncoding(topicPath.mid(kPrefix.size()).toUtf8());
     const QString cleaned = QDir::cleanPath(relative);
     // A topic is a page inside the help folder, never a way out of it.
     if (cleaned.isEmpty() || cleaned.startsWith(QStringLiteral("..")) ||
@@ -178,25 +178,23 @@ THelpWindow::THelpWindow(const QString& helpDir)
     bar->addWidget(home);
     bar->addStretch(1);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(tabs_);
-    splitter->addWidget(browser_);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({320, 580});
+    splitter_ = new QSplitter(this);
+    splitter_->addWidget(tabs_);
+    splitter_->addWidget(browser_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({320, 580});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->addLayout(bar);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(splitter_, 1);
 
     BuildContents();
 
-    connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        OpenPage(item->data(0, kPageRole).toString());
-    });
-    connect(contents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        OpenPage(item->data(0, kPageRole).toString());
-    });
+    connect(contents_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { OpenPage(item->data(0, kPageRole).toString()); });
+    connect(contents_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { OpenPage(item->data(0, kPageRole).toString()); });
     connect(indexFilter_, &QLineEdit::textChanged, this, &THelpWindow::FilterIndex);
     connect(indexFilter_, &QLineEdit::returnPressed, this, [this] {
         for (int i = 0; i < index_->count(); ++i) {
@@ -206,12 +204,10 @@ THelpWindow::THelpWindow(const QString& helpDir)
             }
         }
     });
-    connect(index_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        OpenPage(item->data(kPageRole).toString());
-    });
-    connect(index_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        OpenPage(item->data(kPageRole).toString());
-    });
+    connect(index_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { OpenPage(item->data(kPageRole).toString()); });
+    connect(index_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { OpenPage(item->data(kPageRole).toString()); });
     auto runSearch = [this] { Search(searchText_->text()); };
     connect(searchButton, &QPushButton::clicked, this, runSearch);
     connect(searchText_, &QLineEdit::returnPressed, this, runSearch);
@@ -227,11 +223,39 @@ THelpWindow::THelpWindow(const QString& helpDir)
     connect(results_, &QListWidget::itemClicked, this, openResult);
 
     resize(900, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // Beside the main window rather than over it: at the right of the screen.
-        const QRect free = screen->availableGeometry();
-        move(std::max(free.left(), free.right() - width() - 16),
-             std::max(free.top(), free.top() + (free.height() - height()) / 2));
+    connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::MarkCurrentTopic);
+}
+
+void THelpWindow::PlaceBeside(const QWidget* owner) {
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QRect taken = owner ? owner->frameGeometry() : QRect(free.center(), QSize(1, 1));
+    const int gap = 8;
+    const int right = free.right() - taken.right() - gap;
+    const int left = taken.left() - free.left() - gap;
+    const int room = std::max(right, left);
+    const int width = std::clamp(room, 560, 900);
+    const int height = std::min(600, free.height() - 40);
+    resize(width, height);
+    // The page keeps the larger share of a narrow window.
+    splitter_->setSizes({width * 9 / 25, width - width * 9 / 25});
+    const int x = right >= left ? std::min(taken.right() + gap, free.right() - width)
+                                : std::max(free.left(), taken.left() - gap - width);
+    const int y = std::clamp(taken.top(), free.top(), free.bottom() - height);
+    move(x, y);
+}
+
+void THelpWindow::MarkCurrentTopic(const QUrl& source) {
+    const QString page = QDir(helpDir_).relativeFilePath(source.toLocalFile());
+    for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
+        if ((*it)->childCount() == 0 && (*it)->data(0, kPageRole).toString() == page) {
+            contents_->setCurrentItem(*it);
+            contents_->scrollToItem(*it);
+            return;
+        }
     }
 }
 
@@ -294,8 +318,11 @@ void THelpWindow::OpenPage(const QString& page) {
     }
 }
 
-void THelpWindow::ShowPage(const QString& file) {
+void THelpWindow::ShowPage(const QString& file, const QWidget* owner) {
     browser_->setSource(QUrl::fromLocalFile(file));
+    if (!isVisible()) {
+        PlaceBeside(owner);
+    }
     show();
     if (isMinimized()) {
         showNormal();
@@ -326,8 +353,8 @@ QString THelpWindow::PageText(const QString& page) {
 
 QStringList THelpWindow::Search(const QString& query) {
     results_->clear();
-    const QStringList words = query.split(QRegularExpression(QStringLiteral("\\s+")),
-                                          Qt::SkipEmptyParts);
+    const QStringList words =
+        query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QStringList titles;
     if (words.isEmpty()) {
         return titles;

@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QTreeWidget;
@@ -53,7 +54,9 @@ class THelpWindow : public QWidget {
     static void DestroyInstance();
 
     // Shows the page `file` (a full path) and brings the window forward.
-    void ShowPage(const QString& file);
+    // The first time, the window is put beside `owner` (the window that asks
+    // for help), on the side of the screen with more room.
+    void ShowPage(const QString& file, const QWidget* owner = nullptr);
 
     // The page shown now.
     QUrl CurrentPage() const;
@@ -66,6 +69,8 @@ class THelpWindow : public QWidget {
     explicit THelpWindow(const QString& helpDir);
 
     void BuildContents();
+    void PlaceBeside(const QWidget* owner);
+    void MarkCurrentTopic(const QUrl& source);
     void FilterIndex(const QString& text);
     void OpenPage(const QString& page);
     QString PageText(const QString& page);
@@ -80,6 +85,7 @@ class THelpWindow : public QWidget {
     QLineEdit* searchText_ = nullptr;
     QListWidget* results_ = nullptr;
     QTextBrowser* browser_ = nullptr;
+    QSplitter* splitter_ = nullptr;
 };
 
 }  // namespace durovia

@@ -220,7 +220,8 @@ class HelpTest : public QObject {
         QCOMPARE(contents->topLevelItemCount(), 5);
         QCOMPARE(help->findChild<QListWidget*>(QStringLiteral("lbIndex"))->count(), 38);
         const QStringList found = help->Search(QStringLiteral("промерзания"));
-        QVERIFY(found.contains(QStringLiteral("Глубина промерзания грунта от поверхности покрытия")));
+        QVERIFY(
+            found.contains(QStringLiteral("Глубина промерзания грунта от поверхности покрытия")));
         QVERIFY(help->Search(QStringLiteral("несуществующееслово")).isEmpty());
     }
 

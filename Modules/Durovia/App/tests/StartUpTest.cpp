@@ -143,7 +143,8 @@ class StartUpTest : public QObject {
         QCOMPARE(prompts.Boxes.size(), std::size_t{1});
         const QStringList lines = prompts.Boxes[0].Text.split(u'\n');
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], QStringLiteral("Не удаётся зарегистрировать программу в системном реестре!"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("Не удаётся зарегистрировать программу в системном реестре!"));
         QVERIFY(lines[1].contains(QDir::toNativeSeparators(RegistrationFile())));
         QCOMPARE(lines[2], QStringLiteral("Будьте внимательны! Установку и удаление программы "
                                           "необходимо производить с правами администратора."));
@@ -202,9 +203,9 @@ class StartUpTest : public QObject {
                 texts << label->text();
             }
         }
-        QCOMPARE(texts, (QStringList{"Расчет жестких дорожных одежд",
-                                     "по МР 21.03-99 (с учетом ОДН 218.046-01)",
-                                     "Версия 3.12 (Linux)"}));
+        QCOMPARE(texts,
+                 (QStringList{"Расчет жестких дорожных одежд",
+                              "по МР 21.03-99 (с учетом ОДН 218.046-01)", "Версия 3.12 (Linux)"}));
         QVERIFY(about.findChild<QLabel*>(QStringLiteral("lbTitle"))->font().bold());
         auto* ok = about.findChild<QPushButton*>(QStringLiteral("btnOk"));
         QCOMPARE(ok->text(), QStringLiteral("OK"));

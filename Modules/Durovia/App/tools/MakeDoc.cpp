@@ -153,7 +153,8 @@ void MakeHelp(const QString& sourceDir, const QString& helpDir) {
 
     // The contents: the contents page itself, then each "- [..](page)" line
     // under its "## " section.
-    static const QRegularExpression item(QStringLiteral("^\\s*[-*]\\s*\\[[^\\]]*\\]\\(([^)#]+)\\)"));
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*[-*]\\s*\\[[^\\]]*\\]\\(([^)#]+)\\)"));
     QString contents = QStringLiteral("\tHTML/index.html\t%1\n").arg(titles.value("index.html"));
     QString section;
     const QStringList lines = ReadText(source.filePath(QStringLiteral("index.md"))).split(u'\n');
@@ -242,8 +243,8 @@ void MakeManual(const QString& sourcePath, const QString& pdfPath) {
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Stradion Дорожная Одежда"));
         pdf.setResolution(96);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         // QTextDocument lays the pages out itself with 2 cm margins and
         // numbers them at the foot.
         document.print(&pdf);
@@ -269,9 +270,10 @@ int main(int argc, char** argv) {
         } else if (args.size() == 4 && args[1] == QStringLiteral("manual")) {
             MakeManual(args[2], args[3]);
         } else {
-            std::fputs("usage: durovia-make-doc help <source folder> <help folder>\n"
-                       "       durovia-make-doc manual <manual.md> <manual.pdf>\n",
-                       stderr);
+            std::fputs(
+                "usage: durovia-make-doc help <source folder> <help folder>\n"
+                "       durovia-make-doc manual <manual.md> <manual.pdf>\n",
+                stderr);
             return 2;
         }
     } catch (const std::exception& e) {
