@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
 #include <cstdio>
 
+#include "AppResources.h"
 #include "AppSettings.h"
 #include "AppVersion.h"
 #include "HelpWindow.h"
@@ -157,6 +159,8 @@ int RunDurovia(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("durovia"));
     QApplication::setOrganizationName(QString::fromUtf8(kSettingsOrganization));
     QGuiApplication::setDesktopFileName(QStringLiteral("durovia"));
+    InitAppResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/durovia.svg")));
     LoadQtTranslation(app);
     const QStringList args = QApplication::arguments();
     if (args.contains(QStringLiteral("--version"))) {

@@ -23,6 +23,7 @@
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "HelpLabel.h"
+#include "ProgramFiles.h"
 #include "MainFrm.h"
 #include "MatProp.h"
 #include "Materials.h"
@@ -364,7 +365,11 @@ class MainFrmTest : public QObject {
         QCOMPARE(W().Design().GetIntParam(param::Tsl), 20);
     }
 
-    void helpLabelShowsTopic() {
+    void helpLabelWithoutHelp() {
+        // No help beside the program: the label says so (HelpTest clicks
+        // every label with the help the build makes).
+        QTemporaryDir empty;
+        SetProgramDataDir(empty.path().toStdString());
         W().show();
         QVERIFY(QTest::qWaitForWindowExposed(&W()));
         auto* label = Child<THelpLabel>("help_edZpr");
@@ -381,6 +386,7 @@ class MainFrmTest : public QObject {
         P().Boxes.clear();
         QTest::mouseClick(Child<THelpLabel>("help_edRovB"), Qt::LeftButton);
         QVERIFY(P().Boxes.empty());
+        SetProgramDataDir({});
     }
 
     void captionLabelsCursor() {
