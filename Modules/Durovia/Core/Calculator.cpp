@@ -1,6 +1,8 @@
 #include "Calculator.h"
 
 #include <cmath>
+#include <exception>
+#include <map>
 #include <optional>
 
 #include "CadGlb.h"
@@ -197,14 +199,54 @@ TReport CalcLoadings(const TDesign& design) {
 
 namespace durovia {
 
-void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
+// The fast path's memory: the layer codes, each layer's material row (or
+// the error resolving it raised), and the thicknesses of the table built
+// last.
+struct TCalculator::TFastState {
+    template <typename T>
+    struct TSlot {
+        bool Done = false;
+        T Value{};
+        std::exception_ptr Error;
+    };
+    TSlot<std::vector<std::int32_t>> Codes;
+    // A layer's row; a cohesive soil's depends on the depth of its top, so it
+    // has one per depth met.
+    std::vector<TSlot<TMatRec>> Rows;
+    std::vector<std::map<double, TSlot<TMatRec>>> DepthRows;
+    // The table in layers_ was built whole from these thicknesses.
+    std::vector<double> Built;
+    bool HasBuilt = false;
+};
+
+TCalculator::TCalculator(const TDesign& design, const TMatArray& extraMaterials,
+                         TWarnings* warnings, TCalcPath path)
+    : design_(design), extra_(extraMaterials), warnings_(warnings) {
+    if (path == TCalcPath::Fast) {
+        fast_ = std::make_unique<TFastState>();
+    }
+}
+
+TCalculator::~TCalculator() = default;
+
+std::vector<std::int32_t> TCalculator::LayerCodes() const {
     const int count = design_.LayerCount();
-    kadrix::Check(count > 0, "Не заданы слои дорожной одежды");
-    KADRIX_ASSERT(thicknesses.size() == std::size_t(count));
     std::vector<std::int32_t> codes(std::size_t(count), 0);
     for (int i = 0; i < count; ++i) {
         codes[std::size_t(i)] = kadrix::StrToInt(design_.LayerRow(i).Values[4]);
     }
+    return codes;
+}
+
+void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
+    if (fast_) {
+        BuildLayerParametersFast(thicknesses);
+        return;
+    }
+    const int count = design_.LayerCount();
+    kadrix::Check(count > 0, "Не заданы слои дорожной одежды");
+    KADRIX_ASSERT(thicknesses.size() == std::size_t(count));
+    const std::vector<std::int32_t> codes = LayerCodes();
     if (count >= 2 && IsConcreteCode(codes[0]) && IsConcreteCode(codes[1])) {
         if (warnings_ != nullptr) {
             warnings_->ShowWarning(kTwoConcreteLayersWarning);
@@ -226,6 +268,75 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
         throw;
     }
     buildApplications_ = nullptr;
+}
+
+namespace {
+
+// The value a slot keeps, made on first need; the error making it raised is
+// kept too and raised again.
+template <typename Slot, typename Make>
+const auto& KeptValue(Slot& slot, Make&& make) {
+    if (!slot.Done) {
+        try {
+            slot.Value = make();
+        } catch (...) {
+            slot.Error = std::current_exception();
+        }
+        slot.Done = true;
+    }
+    if (slot.Error) {
+        std::rethrow_exception(slot.Error);
+    }
+    return slot.Value;
+}
+
+}  // namespace
+
+void TCalculator::BuildLayerParametersFast(const std::vector<double>& thicknesses) {
+    TFastState& fast = *fast_;
+    // Every check of one variant asks for the same table.
+    if (fast.HasBuilt && fast.Built == thicknesses) {
+        return;
+    }
+    fast.HasBuilt = false;
+    const int count = design_.LayerCount();
+    kadrix::Check(count > 0, "Не заданы слои дорожной одежды");
+    KADRIX_ASSERT(thicknesses.size() == std::size_t(count));
+    const std::vector<std::int32_t>& codes = KeptValue(fast.Codes, [&] { return LayerCodes(); });
+    if (count >= 2 && IsConcreteCode(codes[0]) && IsConcreteCode(codes[1])) {
+        if (warnings_ != nullptr) {
+            warnings_->ShowWarning(kTwoConcreteLayersWarning);
+        }
+    }
+    double hsum = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        hsum += thicknesses[std::size_t(i)];
+    }
+    if (fast.Rows.size() != std::size_t(count)) {
+        fast.Rows.assign(std::size_t(count), {});
+        fast.DepthRows.assign(std::size_t(count), {});
+    }
+    layers_.Clear();
+    std::optional<long double> applications;
+    buildApplications_ = &applications;
+    try {
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t code = codes[std::size_t(i)];
+            auto& slot = CodeFamily(code) == TCodeFamily::CohesiveSoil
+                             ? fast.DepthRows[std::size_t(i)][hsum]
+                             : fast.Rows[std::size_t(i)];
+            TMatRec rec = KeptValue(slot, [&] { return LayerRecord(code, hsum); });
+            rec.H = thicknesses[std::size_t(i)];
+            rec.Code = code;
+            layers_.AddRec(rec);
+        }
+    } catch (...) {
+        buildApplications_ = nullptr;
+        throw;
+    }
+    buildApplications_ = nullptr;
+    fast.Built = thicknesses;
+    fast.HasBuilt = true;
 }
 
 long double TCalculator::LayerApplications() {
@@ -275,6 +386,13 @@ std::optional<TModulusTable> ModulusTableOf(std::int32_t code) {
 }  // namespace
 
 void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsum) {
+    TMatRec rec = LayerRecord(code, hsum);
+    rec.H = h;
+    rec.Code = code;
+    layers_.AddRec(rec);
+}
+
+TMatRec TCalculator::LayerRecord(std::int32_t code, double hsum) {
     TMatRec rec;
     const TCodeFamily family = CodeFamily(code);
     const std::optional<TModulusTable> modulusTable = ModulusTableOf(code);
@@ -329,9 +447,7 @@ void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsu
         }
         rec = extra_.Rec(row);
     }
-    rec.H = h;
-    rec.Code = code;
-    layers_.AddRec(rec);
+    return rec;
 }
 
 }  // namespace durovia

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,14 @@ struct TCheckResult {
     explicit operator bool() const { return Passed; }
 };
 
+// How a calculator reads what does not change from one thickness vector to
+// the next. The full path reads every input anew on every call; the fast
+// path, for the pass/fail walk of the selection, resolves each layer's
+// material once (a cohesive subgrade once per depth) and keeps the table of
+// the last thickness vector for the next check of the same vector. Both give
+// the same verdicts, figures and errors.
+enum class TCalcPath { Full, Fast };
+
 // TCalculator computes the quantities of one design. Apart from its own layer
 // parameter table, rebuilt by every check, and its report, it keeps nothing
 // between calls. A call asked to report explains itself line by line in the
@@ -63,8 +72,10 @@ class TCalculator {
     // `design`, `extraMaterials` and `warnings` (nullptr: warnings are
     // dropped) must outlive the calculator; it only reads the first two.
     explicit TCalculator(const TDesign& design, const TMatArray& extraMaterials = ExtraMaterials(),
-                         TWarnings* warnings = nullptr)
-        : design_(design), extra_(extraMaterials), warnings_(warnings) {}
+                         TWarnings* warnings = nullptr, TCalcPath path = TCalcPath::Full);
+    ~TCalculator();
+    TCalculator(const TCalculator&) = delete;
+    TCalculator& operator=(const TCalculator&) = delete;
 
     // The lines written by the calls asked to report, in order.
     TReport& Report() { return report_; }
@@ -178,6 +189,15 @@ class TCalculator {
     // ОДН 218.046-01), before rounding.
     long double UserStampDiameter() const;
 
+    // The material row of one layer (without its thickness) as
+    // ResolveLayerParameters makes it.
+    TMatRec LayerRecord(std::int32_t code, double hsum);
+    // The codes of the layer rows, in order; raises the conversion error of
+    // the first bad one.
+    std::vector<std::int32_t> LayerCodes() const;
+    // The fast path's BuildLayerParameters.
+    void BuildLayerParametersFast(const std::vector<double>& thicknesses);
+
     // ΣNp for the soil layers of a table: computed once while
     // BuildLayerParameters runs (every layer of one table reads the same
     // inputs), on every call otherwise.
@@ -191,6 +211,9 @@ class TCalculator {
     // says, not a state its answers depend on.
     mutable TReport report_;
     std::optional<long double>* buildApplications_ = nullptr;  // while building only
+    // What the fast path keeps; null on the full path.
+    struct TFastState;
+    std::unique_ptr<TFastState> fast_;
 };
 
 inline constexpr const char* kTwoConcreteLayersWarning =

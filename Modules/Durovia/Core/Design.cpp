@@ -1,5 +1,6 @@
 #include "Design.h"
 
+#include <exception>
 #include <utility>
 
 #include "CadGlb.h"
@@ -148,6 +149,7 @@ TDesign::TDesign() {
 }
 
 void TDesign::New() {
+    conversions_.Forget();
     for (int id = 1; id <= param::kParamCount; ++id) {
         const TParamInfo& info = ParamInfo(id);
         if (info.Kind == K::Choice && id != param::LoadingGroupSelector) {
@@ -171,6 +173,7 @@ int TDesign::ItemIndex(int id) const {
 }
 
 void TDesign::SetItemIndex(int id, int index) {
+    conversions_.Forget();
     const auto count = static_cast<int>(ChoiceItems(id).size());
     items_[Slot(id)] = index >= 0 && index < count ? index : -1;
     if (id == param::LoadingGroupSelector) {
@@ -194,6 +197,7 @@ const std::string& TDesign::Text(int id) const {
 
 void TDesign::SetText(int id, std::string text) {
     KADRIX_ASSERT(IsText(ParamInfo(id).Kind));
+    conversions_.Forget();
     texts_[Slot(id)] = std::move(text);
 }
 
@@ -206,10 +210,129 @@ bool TDesign::Flag(TFlag flag) const {
 void TDesign::SetFlag(TFlag flag, bool on) {
     const auto i = static_cast<std::size_t>(flag);
     KADRIX_ASSERT(i < flags_.size());
+    conversions_.Forget();
     flags_[i] = on;
 }
 
+// ---------------------------------------------------------------------------
+// Remembered conversions
+
+namespace {
+
+// One converted input: nothing yet, its value, or the error converting it
+// raised (kept beside the value's slot, raised again on every later call).
+template <typename T>
+struct TConverted {
+    enum class TState : std::uint8_t { Unset, Value, Error };
+    TState State = TState::Unset;
+    T Value{};
+    std::exception_ptr Error;
+};
+
+template <typename T, typename Convert>
+T Remembered(TConverted<T>& slot, Convert&& convert) {
+    using S = typename TConverted<T>::TState;
+    if (slot.State == S::Value) {
+        return slot.Value;
+    }
+    if (slot.State == S::Error) {
+        std::rethrow_exception(slot.Error);
+    }
+    try {
+        slot.Value = convert();
+        slot.State = S::Value;
+        return slot.Value;
+    } catch (...) {
+        slot.Error = std::current_exception();
+        slot.State = S::Error;
+        throw;
+    }
+}
+
+}  // namespace
+
+struct TDesign::TConversions {
+    std::array<TConverted<int>, param::kParamCount + 1> Ints;
+    std::array<TConverted<long double>, param::kParamCount + 1> Floats;
+    std::array<TConverted<int>, 6> Traffic;
+    TConverted<long double> Reliability;
+};
+
+TDesign::TConversionsHolder::TConversionsHolder() = default;
+// A copy converts anew: what one design remembered is not the copy's.
+TDesign::TConversionsHolder::TConversionsHolder(const TConversionsHolder&) {}
+TDesign::TConversionsHolder& TDesign::TConversionsHolder::operator=(const TConversionsHolder&) {
+    Forget();
+    return *this;
+}
+TDesign::TConversionsHolder::~TConversionsHolder() = default;
+
+void TDesign::TConversionsHolder::Start() {
+    if (!conversions_) {
+        conversions_ = std::make_unique<TConversions>();
+    }
+}
+
+void TDesign::TConversionsHolder::Forget() {
+    if (conversions_) {
+        *conversions_ = TConversions{};
+    }
+}
+
+void TDesign::RememberConversions() {
+    conversions_.Start();
+}
+
 int TDesign::GetIntParam(int id) const {
+    if (TConversions* c = conversions_.Get()) {
+        KADRIX_ASSERT(id >= 1 && id <= param::kParamCount);
+        return Remembered(c->Ints[std::size_t(id)], [&] { return ConvertIntParam(id); });
+    }
+    return ConvertIntParam(id);
+}
+
+long double TDesign::GetFloatParam(int id) const {
+    if (TConversions* c = conversions_.Get()) {
+        KADRIX_ASSERT(id >= 1 && id <= param::kParamCount);
+        return Remembered(c->Floats[std::size_t(id)], [&] {
+            const TParamInfo& info = ParamInfo(id);
+            KADRIX_ASSERT(info.Kind == K::RealText);
+            const std::string& text = texts_[Slot(id)];
+            kadrix::Check(!text.empty(), info.MissingMessage);
+            return kadrix::StrToFloatAny(kadrix::Trim(text));
+        });
+    }
+    const TParamInfo& info = ParamInfo(id);
+    KADRIX_ASSERT(info.Kind == K::RealText);
+    const std::string& text = texts_[Slot(id)];
+    kadrix::Check(!text.empty(), info.MissingMessage);
+    return kadrix::StrToFloatAny(kadrix::Trim(text));
+}
+
+int TDesign::GetTrafficCount(int group) const {
+    KADRIX_ASSERT(group >= 0 && group <= 5);
+    if (TConversions* c = conversions_.Get()) {
+        return Remembered(c->Traffic[std::size_t(group)],
+                          [&] { return ConvertTrafficCount(group); });
+    }
+    return ConvertTrafficCount(group);
+}
+
+long double TDesign::GetReliability() const {
+    const auto convert = [&] {
+        kadrix::Check(!kn_.empty(), "Не задана надежность");
+        return kadrix::StrToFloatAny(kn_);
+    };
+    if (TConversions* c = conversions_.Get()) {
+        return Remembered(c->Reliability, convert);
+    }
+    return convert();
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+int TDesign::ConvertIntParam(int id) const {
     const TParamInfo& info = ParamInfo(id);
     switch (info.Kind) {
         case K::Choice: {
@@ -235,14 +358,6 @@ int TDesign::GetIntParam(int id) const {
     }
 }
 
-long double TDesign::GetFloatParam(int id) const {
-    const TParamInfo& info = ParamInfo(id);
-    KADRIX_ASSERT(info.Kind == K::RealText);
-    const std::string& text = texts_[Slot(id)];
-    kadrix::Check(!text.empty(), info.MissingMessage);
-    return kadrix::StrToFloatAny(kadrix::Trim(text));
-}
-
 std::string TDesign::GetTextParam(int id) const {
     if (id == param::District || id == param::ObjName) {
         return texts_[Slot(id)];
@@ -250,8 +365,7 @@ std::string TDesign::GetTextParam(int id) const {
     return {};
 }
 
-int TDesign::GetTrafficCount(int group) const {
-    KADRIX_ASSERT(group >= 0 && group <= 5);
+int TDesign::ConvertTrafficCount(int group) const {
     const std::string& text = texts_[Slot(param::Num1 + group)];
     if (text.empty()) {
         return 0;
@@ -259,12 +373,8 @@ int TDesign::GetTrafficCount(int group) const {
     return kadrix::StrToInt(kadrix::Trim(text));
 }
 
-long double TDesign::GetReliability() const {
-    kadrix::Check(!kn_.empty(), "Не задана надежность");
-    return kadrix::StrToFloatAny(kn_);
-}
-
 void TDesign::FillLoadGroups() {
+    conversions_.Forget();
     const int index = items_[Slot(param::LoadingGroup)];
     const auto count = static_cast<int>(ChoiceItems(param::LoadingGroup).size());
     items_[Slot(param::LoadingGroup)] = index >= 0 && index < count ? index : -1;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,7 +175,10 @@ class TDesign {
     // The required reliability as typed or chosen (an item of
     // ReliabilityItems or any text).
     const std::string& Kn() const { return kn_; }
-    void SetKn(std::string text) { kn_ = std::move(text); }
+    void SetKn(std::string text) {
+        kn_ = std::move(text);
+        conversions_.Forget();
+    }
 
     // --- Accessors of the calculations
 
@@ -188,6 +192,14 @@ class TDesign {
     int GetTrafficCount(int group) const;
     // The required reliability; raises "Не задана надежность" when empty.
     long double GetReliability() const;
+
+    // From now on each of the five accessors above converts an input once and
+    // answers every later call with what it found: the value, or the error it
+    // raised, raised again. For a design that a run reads many times and
+    // nobody changes (the selection's copy of a worker); a change through a
+    // setter forgets what was converted. One thread at a time may read such
+    // a design; a copy of it converts anew.
+    void RememberConversions();
 
     // Rebuilds the load group list from the load standard and keeps the
     // chosen group when the new list has its index, else unsets it.
@@ -223,6 +235,28 @@ class TDesign {
     bool SameInputs(const TDesign& other) const;
 
   private:
+    int ConvertIntParam(int id) const;
+    int ConvertTrafficCount(int group) const;
+
+    // What the accessors converted, once RememberConversions was called; a
+    // copy of the design starts without it.
+    struct TConversions;
+    class TConversionsHolder {
+      public:
+        TConversionsHolder();
+        TConversionsHolder(const TConversionsHolder&);
+        TConversionsHolder& operator=(const TConversionsHolder&);
+        ~TConversionsHolder();
+        TConversions* Get() const { return conversions_.get(); }
+        void Start();
+        // Forgets the conversions made; a design that remembers goes on.
+        void Forget();
+
+      private:
+        std::unique_ptr<TConversions> conversions_;
+    };
+    mutable TConversionsHolder conversions_;
+
     // Indexed by id; element 0 is unused.
     std::array<int, param::kParamCount + 1> items_{};
     std::array<std::string, param::kParamCount + 1> texts_;

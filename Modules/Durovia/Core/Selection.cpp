@@ -196,9 +196,21 @@ class TCombinations {
 // variants are numbered as one thread checking them in turn would number them.
 constexpr std::int64_t kBlock = 1 << 14;
 
+// A worker's own copy of the design, which converts each input once, and its
+// calculator on the fast path; they live for the whole selection, so what
+// they remember serves every block.
+struct TWorker {
+    TWorker(const TDesign& design, const TMatArray& extra, TWarnings& warnings)
+        : Design(design), Calc(Design, extra, &warnings, TCalcPath::Fast) {
+        Design.RememberConversions();
+    }
+    TDesign Design;
+    TCalculator Calc;
+};
+
 // What the workers of a selection share: all of it is read only, but for the
-// warnings collector, which is guarded, and the indicator, which only the
-// calling thread touches.
+// warnings collector, which is guarded, the indicator, which only the
+// calling thread touches, and the workers' slots, one for each thread.
 struct TCheckRun {
     const TDesign& Design;
     const TMatArray& Extra;
@@ -206,6 +218,15 @@ struct TCheckRun {
     TProgress* Progress;  // nullptr: the steps are not counted
     int Jobs;
     const std::function<std::thread(std::function<void()>)>& StartThread;
+    std::vector<std::unique_ptr<TWorker>>& Workers;  // Jobs slots, filled on first use
+
+    TWorker& WorkerAt(int slot) const {
+        std::unique_ptr<TWorker>& worker = Workers[std::size_t(slot)];
+        if (!worker) {
+            worker = std::make_unique<TWorker>(Design, Extra, Warnings);
+        }
+        return *worker;
+    }
 };
 
 // Checks combinations [first, last) on run.Jobs threads into `passed`. The
@@ -229,8 +250,8 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
     std::mutex errorMutex;
     std::exception_ptr error;
 
-    const auto work = [&] {
-        TCalculator calc(design, run.Extra, &run.Warnings);
+    const auto work = [&](int slot) {
+        TCalculator& calc = run.WorkerAt(slot).Calc;
         std::vector<double> thicknesses(std::size_t(design.LayerCount()));
         // A chunk fills whole cache lines of `passed`, so two workers never
         // write into one line.
@@ -263,8 +284,8 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
     std::mutex finishMutex;
     std::condition_variable finished;
     int running = 0;
-    const auto worker = [&] {
-        work();
+    const auto worker = [&](int slot) {
+        work(slot);
         const std::lock_guard lock(finishMutex);
         if (--running == 0) {
             finished.notify_one();
@@ -282,7 +303,8 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
                 ++running;
             }
             try {
-                workers.push_back(run.StartThread ? run.StartThread(worker) : std::thread(worker));
+                const auto start = [&worker, w] { worker(w); };
+                workers.push_back(run.StartThread ? run.StartThread(start) : std::thread(start));
             } catch (const std::system_error&) {
                 const std::lock_guard lock(finishMutex);
                 --running;
@@ -292,7 +314,7 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
     }
     if (workers.empty()) {
         // One thread: check in turn and step the indicator after each.
-        TCalculator calc(design, run.Extra, &run.Warnings);
+        TCalculator& calc = run.WorkerAt(0).Calc;
         std::vector<double> thicknesses(std::size_t(design.LayerCount()));
         for (std::int64_t j = 0; j < size; ++j) {
             combinations.Get(first + j, thicknesses);
@@ -379,12 +401,11 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
         } else {
             wait.emplace(progress);
         }
-        const TCheckRun run{design,
-                            extra,
-                            warnings,
-                            window ? &progress : nullptr,
-                            JobCount(settings.Jobs),
-                            settings.StartThread};
+        const int jobs = JobCount(settings.Jobs);
+        std::vector<std::unique_ptr<TWorker>> workers(std::size_t(std::max(jobs, 1)));
+        const TCheckRun run{
+            design, extra, warnings, window ? &progress : nullptr, jobs, settings.StartThread,
+            workers};
         std::vector<std::uint8_t> passed;
         std::vector<double> thicknesses(static_cast<std::size_t>(n));
         for (std::int64_t first = 0; first < combinations.Count(); first += kBlock) {
