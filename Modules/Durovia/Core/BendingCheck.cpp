@@ -93,7 +93,7 @@ TCheckResult TCalculator::BendingCheck(const std::vector<double>& thicknesses, b
     const long double d = DesignStampDiameter(report);
     TCheckFigures f;
     f.Layer = b - 1;
-    f.Kreq = RequiredStrengthFactor(design_.GetReliability());
+    f.Kreq = StrengthFactor();
     kadrix::Check(b < layers_.RowCount(), kNoBaseLayer);
     // A load of "Другая" can give a zero pressure or round its stamp down
     // to 0; the stress would then be 0 or undefined.
@@ -148,7 +148,7 @@ long double TCalculator::BendingLowerModulus(int i, bool report) const {
 long double TCalculator::FatigueBendingStrength(int row, bool report) const {
     const long double nsum = TotalApplications(false);
     const double kr = BendingStrengthReduction(layers_.RequireAsphaltConcrete(row));
-    const TMatRec rec = layers_.Rec(row);
+    const TMatRec& rec = layers_.Rec(row);
     kadrix::Check(nsum > 0, kZeroApplications);
     if (!(rec.M > 0)) {
         throw kadrix::ECadError(kadrix::Format(kBadFatigueExponent, row + 1));

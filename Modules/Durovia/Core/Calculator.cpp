@@ -7,6 +7,7 @@
 
 #include "CadGlb.h"
 #include "Calcs.h"
+#include "CalculatorInternal.h"
 #include "DbTables.h"
 
 namespace durovia {
@@ -52,126 +53,162 @@ long double TCalculator::UserStampDiameter() const {
 }
 
 long double TCalculator::DesignStampDiameter(bool report) const {
-    const int group = design_.GetIntParam(param::LoadingGroup);
-    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
-    long double d = 0;
-    if (IsTableGroup(group, selector)) {
-        d = LoadGroupStampDiameter(group, selector);
-    } else if (selector != 0) {
-        d = kGostStampDiameter;
-    } else {
-        d = std::nearbyint(kStaticStampFactor * UserStampDiameter());
+    const auto compute = [&]() -> long double {
+        const int group = design_.GetIntParam(param::LoadingGroup);
+        const int selector = design_.GetIntParam(param::LoadingGroupSelector);
+        long double d = 0;
+        if (IsTableGroup(group, selector)) {
+            d = LoadGroupStampDiameter(group, selector);
+        } else if (selector != 0) {
+            d = kGostStampDiameter;
+        } else {
+            d = std::nearbyint(kStaticStampFactor * UserStampDiameter());
+        }
+        if (report) {
+            report_.AddMessageFmt(
+                "Группа расчетной нагрузки - %s",
+                design_.ChoiceItems(param::LoadingGroup)[static_cast<std::size_t>(group)]);
+            report_.AddMessageFmt("Диаметр штампа расчетного колеса - %0.3f см", d);
+        }
+        return d;
+    };
+    if (report || !fast_) {
+        return compute();
     }
-    if (report) {
-        report_.AddMessageFmt(
-            "Группа расчетной нагрузки - %s",
-            design_.ChoiceItems(param::LoadingGroup)[static_cast<std::size_t>(group)]);
-        report_.AddMessageFmt("Диаметр штампа расчетного колеса - %0.3f см", d);
-    }
-    return d;
+    return KeptValue(fast_->StampDiameter, compute);
 }
 
 long double TCalculator::DynamicStampDiameter() const {
-    const int group = design_.GetIntParam(param::LoadingGroup);
-    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
-    if (IsTableGroup(group, selector)) {
-        return LoadGroupDynamicDiameter(group, selector);
-    }
-    if (selector != 0) {
-        return kGostDynamicDiameter;
-    }
-    return std::nearbyint(UserStampDiameter());
+    const auto compute = [&]() -> long double {
+        const int group = design_.GetIntParam(param::LoadingGroup);
+        const int selector = design_.GetIntParam(param::LoadingGroupSelector);
+        if (IsTableGroup(group, selector)) {
+            return LoadGroupDynamicDiameter(group, selector);
+        }
+        if (selector != 0) {
+            return kGostDynamicDiameter;
+        }
+        return std::nearbyint(UserStampDiameter());
+    };
+    return fast_ ? KeptValue(fast_->DynamicDiameter, compute) : compute();
 }
 
 long double TCalculator::DesignPressure(bool report) const {
-    const int group = design_.GetIntParam(param::LoadingGroup);
-    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
-    long double p = 0;
-    if (IsTableGroup(group, selector)) {
-        p = LoadGroupPressure(group, selector);
-    } else if (selector != 0) {
-        p = PressureFromLoad(design_.GetFloatParam(param::Qrst), kGostDynamicDiameter);
-    } else {
-        p = design_.GetFloatParam(param::P);
+    const auto compute = [&]() -> long double {
+        const int group = design_.GetIntParam(param::LoadingGroup);
+        const int selector = design_.GetIntParam(param::LoadingGroupSelector);
+        long double p = 0;
+        if (IsTableGroup(group, selector)) {
+            p = LoadGroupPressure(group, selector);
+        } else if (selector != 0) {
+            p = PressureFromLoad(design_.GetFloatParam(param::Qrst), kGostDynamicDiameter);
+        } else {
+            p = design_.GetFloatParam(param::P);
+        }
+        if (report) {
+            report_.AddMessageFmt("Давление от колеса на покрытие - %0.3f МПа", p);
+        }
+        return p;
+    };
+    if (report || !fast_) {
+        return compute();
     }
-    if (report) {
-        report_.AddMessageFmt("Давление от колеса на покрытие - %0.3f МПа", p);
-    }
-    return p;
+    return KeptValue(fast_->Pressure, compute);
 }
 
 long double TCalculator::DesignWheelLoad() const {
-    const int group = design_.GetIntParam(param::LoadingGroup);
-    const int selector = design_.GetIntParam(param::LoadingGroupSelector);
-    if (IsTableGroup(group, selector)) {
-        return LoadGroupWheelLoad(group, selector);
-    }
-    return design_.GetFloatParam(param::Qrst);
+    const auto compute = [&]() -> long double {
+        const int group = design_.GetIntParam(param::LoadingGroup);
+        const int selector = design_.GetIntParam(param::LoadingGroupSelector);
+        if (IsTableGroup(group, selector)) {
+            return LoadGroupWheelLoad(group, selector);
+        }
+        return design_.GetFloatParam(param::Qrst);
+    };
+    return fast_ ? KeptValue(fast_->WheelLoad, compute) : compute();
 }
 
 long double TCalculator::ReducedIntensity(bool report) const {
-    if (design_.Flag(TFlag::EnterSNp)) {
-        return 0;
-    }
-    long double np = 0;
-    if (design_.Flag(TFlag::EnterNp)) {
-        np = design_.GetFloatParam(param::Np);
-    } else {
-        // The inputs are read in this order, so their errors come in it.
-        int counts[6];
-        for (int i = 0; i < 6; ++i) {
-            counts[i] = design_.GetTrafficCount(i);
+    const auto compute = [&]() -> long double {
+        if (design_.Flag(TFlag::EnterSNp)) {
+            return 0;
         }
-        (void)DesignWheelLoad();
-        (void)design_.GetIntParam(param::LoadingGroup);
-        const int lane = design_.GetIntParam(param::NStrip);
-        const int lanes = design_.GetIntParam(param::NumStrips);
-        const long double laneFactor = LaneFactor(lanes, lane);
-        long double vehicles = 0;
-        for (int i = 0; i < 6; ++i) {
-            vehicles += VehicleFactor(i) * static_cast<long double>(counts[i]);
+        long double np = 0;
+        if (design_.Flag(TFlag::EnterNp)) {
+            np = design_.GetFloatParam(param::Np);
+        } else {
+            // The inputs are read in this order, so their errors come in it.
+            int counts[6];
+            for (int i = 0; i < 6; ++i) {
+                counts[i] = design_.GetTrafficCount(i);
+            }
+            (void)DesignWheelLoad();
+            (void)design_.GetIntParam(param::LoadingGroup);
+            const int lane = design_.GetIntParam(param::NStrip);
+            const int lanes = design_.GetIntParam(param::NumStrips);
+            const long double laneFactor = LaneFactor(lanes, lane);
+            long double vehicles = 0;
+            for (int i = 0; i < 6; ++i) {
+                vehicles += VehicleFactor(i) * static_cast<long double>(counts[i]);
+            }
+            np = laneFactor * vehicles;
         }
-        np = laneFactor * vehicles;
+        if (report) {
+            report_.AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
+                                  design_.GetIntParam(param::T), np);
+        }
+        return np;
+    };
+    if (report || !fast_) {
+        return compute();
     }
-    if (report) {
-        report_.AddMessageFmt("Приведенная интенсивность на год службы T=%d - %0.3f авт/сут",
-                              design_.GetIntParam(param::T), np);
-    }
-    return np;
+    return KeptValue(fast_->Intensity, compute);
 }
 
 long double TCalculator::TotalApplications(bool report) const {
-    const bool given = design_.Flag(TFlag::EnterSNp);
-    long double total = 0;
-    if (given) {
-        total = design_.GetFloatParam(param::Snp);
-    } else {
-        const long double np = ReducedIntensity(false);
-        const long double q = design_.GetFloatParam(param::Q);
-        const int category = design_.GetIntParam(param::Category);
-        const int roadbedType = design_.GetIntParam(param::RoadbedType);
-        const int district = design_.GetIntParam(param::NDistrict);
-        const int tsl = design_.GetIntParam(param::Tsl);
-        const int t = design_.GetIntParam(param::T);
-        CheckServiceYear(t, tsl);
-        CheckGrowthFactor(q);
-        const long double kc = TrafficSummationFactor(q, tsl);
-        total = TrafficDeviationFactor(category, roadbedType) *
-                ((kc / IntPower(q, t - 1)) * (kTrafficShare * np) * DesignDays(district));
-    }
-    if (report) {
-        if (!given) {
+    const auto compute = [&]() -> long double {
+        const bool given = design_.Flag(TFlag::EnterSNp);
+        long double total = 0;
+        if (given) {
+            total = design_.GetFloatParam(param::Snp);
+        } else {
+            const long double np = ReducedIntensity(false);
+            const long double q = design_.GetFloatParam(param::Q);
+            const int category = design_.GetIntParam(param::Category);
+            const int roadbedType = design_.GetIntParam(param::RoadbedType);
+            const int district = design_.GetIntParam(param::NDistrict);
             const int tsl = design_.GetIntParam(param::Tsl);
-            report_.AddMessageFmt(
-                "Приведенная интенсивность на срок службы дорожной одежды T= %d - %0.3f авт/сут",
-                tsl, EndOfLifeIntensity());
+            const int t = design_.GetIntParam(param::T);
+            CheckServiceYear(t, tsl);
+            CheckGrowthFactor(q);
+            const long double kc = TrafficSummationFactor(q, tsl);
+            total = TrafficDeviationFactor(category, roadbedType) *
+                    ((kc / IntPower(q, t - 1)) * (kTrafficShare * np) * DesignDays(district));
         }
-        report_.AddMessageFmt("Расчетное количество дней в году - %d",
-                              DesignDays(design_.GetIntParam(param::NDistrict)));
-        report_.AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f",
-                              total);
+        if (report) {
+            if (!given) {
+                const int tsl = design_.GetIntParam(param::Tsl);
+                report_.AddMessageFmt(
+                    "Приведенная интенсивность на срок службы дорожной одежды T= %d - %0.3f "
+                    "авт/сут",
+                    tsl, EndOfLifeIntensity());
+            }
+            report_.AddMessageFmt("Расчетное количество дней в году - %d",
+                                  DesignDays(design_.GetIntParam(param::NDistrict)));
+            report_.AddMessageFmt("Суммарное расчетное число приложений расчетной нагрузки - %0.3f",
+                                  total);
+        }
+        return total;
+    };
+    if (report || !fast_) {
+        return compute();
     }
-    return total;
+    return KeptValue(fast_->Applications, compute);
+}
+
+long double TCalculator::StrengthFactor() const {
+    const auto compute = [&] { return RequiredStrengthFactor(design_.GetReliability()); };
+    return fast_ ? KeptValue(fast_->StrengthFactor, compute) : compute();
 }
 
 long double TCalculator::EndOfLifeIntensity() const {
@@ -198,26 +235,6 @@ TReport CalcLoadings(const TDesign& design) {
 // Layer parameters
 
 namespace durovia {
-
-// The fast path's memory: the layer codes, each layer's material row (or
-// the error resolving it raised), and the thicknesses of the table built
-// last.
-struct TCalculator::TFastState {
-    template <typename T>
-    struct TSlot {
-        bool Done = false;
-        T Value{};
-        std::exception_ptr Error;
-    };
-    TSlot<std::vector<std::int32_t>> Codes;
-    // A layer's row; a cohesive soil's depends on the depth of its top, so it
-    // has one per depth met.
-    std::vector<TSlot<TMatRec>> Rows;
-    std::vector<std::map<double, TSlot<TMatRec>>> DepthRows;
-    // The table in layers_ was built whole from these thicknesses.
-    std::vector<double> Built;
-    bool HasBuilt = false;
-};
 
 TCalculator::TCalculator(const TDesign& design, const TMatArray& extraMaterials,
                          TWarnings* warnings, TCalcPath path)
@@ -257,6 +274,7 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
         hsum += thicknesses[std::size_t(i)];
     }
     layers_.Clear();
+    tableStale_ = true;
     std::optional<long double> applications;
     buildApplications_ = &applications;
     try {
@@ -269,28 +287,6 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
     }
     buildApplications_ = nullptr;
 }
-
-namespace {
-
-// The value a slot keeps, made on first need; the error making it raised is
-// kept too and raised again.
-template <typename Slot, typename Make>
-const auto& KeptValue(Slot& slot, Make&& make) {
-    if (!slot.Done) {
-        try {
-            slot.Value = make();
-        } catch (...) {
-            slot.Error = std::current_exception();
-        }
-        slot.Done = true;
-    }
-    if (slot.Error) {
-        std::rethrow_exception(slot.Error);
-    }
-    return slot.Value;
-}
-
-}  // namespace
 
 void TCalculator::BuildLayerParametersFast(const std::vector<double>& thicknesses) {
     TFastState& fast = *fast_;
@@ -317,6 +313,7 @@ void TCalculator::BuildLayerParametersFast(const std::vector<double>& thicknesse
         fast.DepthRows.assign(std::size_t(count), {});
     }
     layers_.Clear();
+    tableStale_ = true;
     std::optional<long double> applications;
     buildApplications_ = &applications;
     try {
@@ -390,6 +387,18 @@ void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsu
     rec.H = h;
     rec.Code = code;
     layers_.AddRec(rec);
+    tableStale_ = true;
+}
+
+const TMatArray& TCalculator::LayerParameters() const {
+    if (tableStale_) {
+        table_.Clear();
+        for (std::int32_t i = 0; i < layers_.RowCount(); ++i) {
+            table_.AddRec(layers_.Rec(i));
+        }
+        tableStale_ = false;
+    }
+    return table_;
 }
 
 TMatRec TCalculator::LayerRecord(std::int32_t code, double hsum) {
@@ -477,7 +486,7 @@ long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
         report_.AddMessageFmt(fold.StartLine, n, e);
     }
     for (std::int32_t i = n - 2; i >= top; --i) {
-        const TMatRec row = layers_.Rec(i);
+        const TMatRec& row = layers_.Rec(i);
         if (IsNonStructuralCode(row.Code)) {
             continue;
         }

@@ -92,7 +92,9 @@ class TCalculator {
     // cohesive soil.
     void ResolveLayerParameters(std::int32_t code, double h, double hsum);
     // The table of the last BuildLayerParameters.
-    const TMatArray& LayerParameters() const { return layers_; }
+    const TMatArray& LayerParameters() const;
+    // The same rows as plain records.
+    const TLayerRows& LayerRows() const { return layers_; }
 
     // --- Equivalent moduli of the layer parameter table (Calculator.cpp).
     // Each folds the table from the subgrade up with EquivalentModulus and,
@@ -173,6 +175,8 @@ class TCalculator {
     long double TotalApplications(bool report) const;
     // Reduced intensity per design lane in the last year of service.
     long double EndOfLifeIntensity() const;
+    // The required strength coefficient of the design's reliability.
+    long double StrengthFactor() const;
 
   private:
     // Folds the layer table from the subgrade up to row `top`; see the
@@ -206,7 +210,10 @@ class TCalculator {
     const TDesign& design_;
     const TMatArray& extra_;
     TWarnings* warnings_;
-    TMatArray layers_;
+    TLayerRows layers_;
+    // layers_ as a record array, made when asked for.
+    mutable TMatArray table_;
+    mutable bool tableStale_ = false;
     // Written by the const quantities too: the report is what the calculator
     // says, not a state its answers depend on.
     mutable TReport report_;

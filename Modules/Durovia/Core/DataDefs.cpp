@@ -168,11 +168,55 @@ std::int32_t TMatArray::FindByCode(std::int32_t code) const {
     return -1;
 }
 
-double TMatArray::WeightedMean(std::int32_t n, double TMatRec::*field) const {
+TLayerRows TMatArray::Rows() const {
+    TLayerRows rows;
+    for (std::int32_t i = 0; i < RowCount(); ++i) {
+        rows.AddRec(Rec(i));
+    }
+    return rows;
+}
+
+double TMatArray::MeanShearModulus(std::int32_t n) const {
+    return Rows().MeanShearModulus(n);
+}
+
+double TMatArray::MeanStaticModulus(std::int32_t n) const {
+    return Rows().MeanStaticModulus(n);
+}
+
+double TMatArray::MeanBendingModulus(std::int32_t n) const {
+    return Rows().MeanBendingModulus(n);
+}
+
+double TMatArray::MeanUnitWeight(std::int32_t n) const {
+    return Rows().MeanUnitWeight(n);
+}
+
+double TMatArray::TotalThickness(std::int32_t n) const {
+    return Rows().TotalThickness(n);
+}
+
+std::int32_t TMatArray::AsphaltTopCount() const {
+    return Rows().AsphaltTopCount();
+}
+
+int TMatArray::RequireAsphaltConcrete(std::int32_t row) const {
+    return Rows().RequireAsphaltConcrete(row);
+}
+
+// ---------------------------------------------------------------------------
+// TLayerRows
+
+const TMatRec& TLayerRows::Rec(std::int32_t row) const {
+    KADRIX_ASSERT(row >= 0 && row < RowCount());
+    return rows_[std::size_t(row)];
+}
+
+double TLayerRows::WeightedMean(std::int32_t n, double TMatRec::*field) const {
     long double sum = 0;
     long double thickness = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const TMatRec rec = Rec(i);
+        const TMatRec& rec = Rec(i);
         if (IsNonStructuralCode(rec.Code)) {
             continue;
         }
@@ -182,26 +226,26 @@ double TMatArray::WeightedMean(std::int32_t n, double TMatRec::*field) const {
     return thickness > 0 ? static_cast<double>(sum / thickness) : 0.0;
 }
 
-double TMatArray::MeanShearModulus(std::int32_t n) const {
+double TLayerRows::MeanShearModulus(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::E2);
 }
 
-double TMatArray::MeanStaticModulus(std::int32_t n) const {
+double TLayerRows::MeanStaticModulus(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::E2st);
 }
 
-double TMatArray::MeanBendingModulus(std::int32_t n) const {
+double TLayerRows::MeanBendingModulus(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::E3);
 }
 
-double TMatArray::MeanUnitWeight(std::int32_t n) const {
+double TLayerRows::MeanUnitWeight(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::Gamma);
 }
 
-double TMatArray::TotalThickness(std::int32_t n) const {
+double TLayerRows::TotalThickness(std::int32_t n) const {
     long double total = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const TMatRec rec = Rec(i);
+        const TMatRec& rec = Rec(i);
         if (!IsNonStructuralCode(rec.Code)) {
             total += rec.H;
         }
@@ -209,10 +253,10 @@ double TMatArray::TotalThickness(std::int32_t n) const {
     return static_cast<double>(total);
 }
 
-std::int32_t TMatArray::AsphaltTopCount() const {
+std::int32_t TLayerRows::AsphaltTopCount() const {
     std::int32_t count = 0;
     while (count < RowCount()) {
-        const TMatRec rec = Rec(count);
+        const TMatRec& rec = Rec(count);
         if (!IsAsphaltConcrete(rec) && !IsNonStructuralCode(rec.Code)) {
             break;
         }
@@ -221,7 +265,7 @@ std::int32_t TMatArray::AsphaltTopCount() const {
     return count;
 }
 
-int TMatArray::RequireAsphaltConcrete(std::int32_t row) const {
+int TLayerRows::RequireAsphaltConcrete(std::int32_t row) const {
     kadrix::Check(IsAsphaltConcrete(Rec(row)), "Материал не является асфальтобетоном");
     return 3;
 }

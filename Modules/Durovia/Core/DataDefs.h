@@ -84,6 +84,34 @@ std::int32_t CodeClass(const TMatRec& rec);
 
 // TMatArray holds material records in the dBASE layout of the
 // extra-materials file: code, moduli, strength, fatigue and reserve fields.
+// The layer parameter table of a calculation as plain records, the slab
+// first: what the checks read, many times over for each thickness vector.
+class TLayerRows {
+  public:
+    std::int32_t RowCount() const { return static_cast<std::int32_t>(rows_.size()); }
+    const TMatRec& Rec(std::int32_t row) const;
+    void Clear() { rows_.clear(); }
+    void AddRec(const TMatRec& rec) { rows_.push_back(rec); }
+
+    // Thickness-weighted means over rows 0..n−1, skipping non-structural
+    // rows; 0 when the thicknesses add up to 0 or less.
+    double MeanShearModulus(std::int32_t n) const;
+    double MeanStaticModulus(std::int32_t n) const;
+    double MeanBendingModulus(std::int32_t n) const;
+    double MeanUnitWeight(std::int32_t n) const;
+    double TotalThickness(std::int32_t n) const;
+    // Leading rows that are asphalt concrete or non-structural.
+    std::int32_t AsphaltTopCount() const;
+    // Raises "Материал не является асфальтобетоном" unless the row is asphalt
+    // concrete; yields the row of the bending coefficient table (3).
+    int RequireAsphaltConcrete(std::int32_t row) const;
+
+  private:
+    double WeightedMean(std::int32_t n, double TMatRec::*field) const;
+
+    std::vector<TMatRec> rows_;
+};
+
 class TMatArray : public kadrix::TArray {
   public:
     static constexpr const char* kStructure =
@@ -115,8 +143,8 @@ class TMatArray : public kadrix::TArray {
     // concrete; yields the row of the bending coefficient table (3).
     int RequireAsphaltConcrete(std::int32_t row) const;
 
-  private:
-    double WeightedMean(std::int32_t n, double TMatRec::*field) const;
+    // The rows as plain records.
+    TLayerRows Rows() const;
 };
 
 // One row of the codifier.

@@ -84,7 +84,7 @@ bool IsCohesiveSoil(int code) {
 // Steps shared by the four schemes once the layer table is built: finds the
 // subgrade and the layer above it (above a non-structural interlayer when one
 // lies on the subgrade) and decides whether a calculation is needed at all.
-TDrainageSite DrainageSite(const TDesign& design, const TMatArray& layers, TReport* report) {
+TDrainageSite DrainageSite(const TDesign& design, const TLayerRows& layers, TReport* report) {
     TDrainageSite site;
     const std::int32_t n = layers.RowCount();
     site.Soil = CodeClass(layers.Rec(n - 1));

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "Calculator.h"
+#include "CalculatorInternal.h"
 #include "DbTables.h"
 
 namespace durovia {
@@ -40,50 +41,59 @@ TCheckResult TCalculator::FrostCheck(const std::vector<double>& thicknesses, boo
         hact += thicknesses[static_cast<std::size_t>(i)];
     }
 
-    // Read one by one, so that the first input missing in this order is the
-    // one reported.
-    const int relief = design_.GetIntParam(param::ReliefType);
-    const int grunt = design_.GetIntParam(param::GruntType);
-    const long double reliability = design_.GetReliability();
-    const long double delta2 = design_.GetFloatParam(param::Delta2);
-    const int scheme = design_.GetIntParam(param::TerraType);
-    const int zone = design_.GetIntParam(param::Zone);
-    const long double w =
-        DesignSoilHumidity(soil, zone, scheme, hact, delta2, reliability, grunt, relief);
+    // Past the table, the check depends on the thickness above the subgrade
+    // alone (the subgrade's code is the design's): the fast path works it
+    // out once for each such thickness.
+    const auto compute = [&]() -> TCheckResult {
+        // Read one by one, so that the first input missing in this order is the
+        // one reported.
+        const int relief = design_.GetIntParam(param::ReliefType);
+        const int grunt = design_.GetIntParam(param::GruntType);
+        const long double reliability = design_.GetReliability();
+        const long double delta2 = design_.GetFloatParam(param::Delta2);
+        const int scheme = design_.GetIntParam(param::TerraType);
+        const int zone = design_.GetIntParam(param::Zone);
+        const long double w =
+            DesignSoilHumidity(soil, zone, scheme, hact, delta2, reliability, grunt, relief);
 
-    const long double z = design_.GetFloatParam(param::Zpr) * kDesignFrostDepthFactor;
-    const double lp = kPermittedFrostHeave;
-    const double zugv = static_cast<double>(design_.GetFloatParam(param::Zugv));
-    const double kugv = GroundWaterFactor(soil, zugv);
-    const double kpl = CompactionFactor(soil, design_.GetIntParam(param::Kupl));
-    const double kgr = GrainSizeFactor(soil);
-    const double knagr = OwnWeightFactor(soil, static_cast<double>(z));
-    const double kvl = HumidityFactor(static_cast<double>(w));
+        const long double z = design_.GetFloatParam(param::Zpr) * kDesignFrostDepthFactor;
+        const double lp = kPermittedFrostHeave;
+        const double zugv = static_cast<double>(design_.GetFloatParam(param::Zugv));
+        const double kugv = GroundWaterFactor(soil, zugv);
+        const double kpl = CompactionFactor(soil, design_.GetIntParam(param::Kupl));
+        const double kgr = GrainSizeFactor(soil);
+        const double knagr = OwnWeightFactor(soil, static_cast<double>(z));
+        const double kvl = HumidityFactor(static_cast<double>(w));
 
-    // Every coefficient comes from a table of positive values, so the
-    // product never vanishes.
-    long double l = lp / (static_cast<long double>(kugv) * kpl * kgr * knagr * kvl);
-    // The nomograms end at 2 m of frost; a deeper frost is allowed less heave.
-    l /= DeepFrostDivisor(z);
-    const double hreq =
-        RequiredFrostThickness(group, static_cast<double>(z), static_cast<double>(l));
-    const bool passed = hact >= hreq;
+        // Every coefficient comes from a table of positive values, so the
+        // product never vanishes.
+        long double l = lp / (static_cast<long double>(kugv) * kpl * kgr * knagr * kvl);
+        // The nomograms end at 2 m of frost; a deeper frost is allowed less heave.
+        l /= DeepFrostDivisor(z);
+        const double hreq =
+            RequiredFrostThickness(group, static_cast<double>(z), static_cast<double>(l));
+        const bool passed = hact >= hreq;
 
-    if (report) {
-        report_.AddMessageFmt("Номер грунта по пучинистости - %d", group);
-        report_.AddMessageFmt("Допустимая величина морозного пучения - %.1f см", lp);
-        report_.AddMessageFmt("Коэф. учит. влияние глубины залегания УГВ - %.2f", kugv);
-        report_.AddMessageFmt("Коэф. завис. от степени уплотнения грунта - %.2f", kpl);
-        report_.AddMessageFmt("Коэф. учит. влияние гранулометрич. состава - %.2f", kgr);
-        report_.AddMessageFmt("Коэф. учит. влияние нагрузки от собств. веса - %.2f", knagr);
-        report_.AddMessageFmt("Коэф. завис. от расчетной влажности грунта - %.2f", kvl);
-        report_.AddMessageFmt("Средняя величина морозного пучения - %.1f см", l);
-        report_.AddMessageFmt("Требуемая толщина дорожной одежды - %.1f см", hreq);
-        report_.AddMessageFmt("Фактическая толщина дорожной одежды - %.1f см", hact);
-        report_.AddMessage(passed ? "Морозоустойчивость обеспечена"
-                                  : "Морозоустойчивость не обеспечена");
+        if (report) {
+            report_.AddMessageFmt("Номер грунта по пучинистости - %d", group);
+            report_.AddMessageFmt("Допустимая величина морозного пучения - %.1f см", lp);
+            report_.AddMessageFmt("Коэф. учит. влияние глубины залегания УГВ - %.2f", kugv);
+            report_.AddMessageFmt("Коэф. завис. от степени уплотнения грунта - %.2f", kpl);
+            report_.AddMessageFmt("Коэф. учит. влияние гранулометрич. состава - %.2f", kgr);
+            report_.AddMessageFmt("Коэф. учит. влияние нагрузки от собств. веса - %.2f", knagr);
+            report_.AddMessageFmt("Коэф. завис. от расчетной влажности грунта - %.2f", kvl);
+            report_.AddMessageFmt("Средняя величина морозного пучения - %.1f см", l);
+            report_.AddMessageFmt("Требуемая толщина дорожной одежды - %.1f см", hreq);
+            report_.AddMessageFmt("Фактическая толщина дорожной одежды - %.1f см", hact);
+            report_.AddMessage(passed ? "Морозоустойчивость обеспечена"
+                                      : "Морозоустойчивость не обеспечена");
+        }
+        return {passed, {}, TThicknessFigures{-1, hreq, hact}};
+    };
+    if (report || !fast_) {
+        return compute();
     }
-    return {passed, {}, TThicknessFigures{-1, hreq, hact}};
+    return KeptValue(fast_->Frost[hact], compute);
 }
 
 }  // namespace durovia

@@ -167,8 +167,8 @@ TCheckResult RunShearCheck(TCalculator& calc, const TDesign& design,
     calc.BuildLayerParameters(thicknesses);
     TReport& out = calc.Report();
     const long double p = calc.DesignPressure(report);
-    const long double kreq = RequiredStrengthFactor(design.GetReliability());
-    const TMatArray& layers = calc.LayerParameters();
+    const long double kreq = calc.StrengthFactor();
+    const TLayerRows& layers = calc.LayerRows();
     TCheckResult result;
     for (std::int32_t i = layers.RowCount() - 1; i >= 0; --i) {
         if (!IsExamined(layers.Rec(i), variant)) {
@@ -253,7 +253,7 @@ long double TCalculator::UnitShearStress(int i, TShearVariant variant, bool repo
     const long double elow = LowerLayersModulus(i, variant, report);
     const long double d = moving ? DesignStampDiameter(false) : DynamicStampDiameter();
     const long double h = layers_.TotalThickness(i);
-    const TMatRec rec = layers_.Rec(i);
+    const TMatRec& rec = layers_.Rec(i);
     const long double phi = moving ? rec.Phi : rec.PhiSt;
     // The modulus ratio and the relative depth divide by these.
     if (!(elow > 0)) {
@@ -286,7 +286,7 @@ long double TCalculator::UnitShearStress(int i, TShearVariant variant, bool repo
 
 long double TCalculator::ShearLimit(int i, TShearVariant variant, bool report) const {
     CheckLayerIndex(i, layers_.RowCount());
-    const TMatRec rec = layers_.Rec(i);
+    const TMatRec& rec = layers_.Rec(i);
     const long double coh = variant == TShearVariant::Moving ? rec.Cn : rec.CnSt;
     const long double kd = ShearConditionFactor(i, report);
     const long double meanWeight = layers_.MeanUnitWeight(i);
@@ -308,12 +308,12 @@ long double TCalculator::ShearLimit(int i, TShearVariant variant, bool report) c
 long double TCalculator::ShearConditionFactor(int i, bool report) const {
     const std::int32_t n = layers_.RowCount();
     CheckLayerIndex(i, n);
-    const TMatRec rec = layers_.Rec(i);
+    const TMatRec& rec = layers_.Rec(i);
     long double kd = 1.0;
     if (i < n - 1) {
         if (i > 0) {
             const double sand = SandFactor(CodeClass(rec));
-            const TMatRec above = layers_.Rec(i - 1);
+            const TMatRec& above = layers_.Rec(i - 1);
             const std::int32_t u = CodeClass(above);
             if (IsAsphaltConcrete(above) || FindRow(kSandFactorBases, u) != nullptr) {
                 kd = sand > 0 ? sand : 1.0;

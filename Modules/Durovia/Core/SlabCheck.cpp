@@ -56,7 +56,7 @@ long double TCalculator::SlabBendingStress(bool report) const {
     // logarithm in m: a zero or negative one has no slab behind it.
     kadrix::Check(eb > 0,
                   "Модуль упругости на поверхности основания плиты должен быть больше нуля");
-    const TMatRec slab = layers_.Rec(0);
+    const TMatRec& slab = layers_.Rec(0);
     const long double h = slab.H;
     const long double e = slab.E1;
     kadrix::Check(h > 0, "Толщина плиты должна быть больше нуля");
@@ -102,7 +102,7 @@ TCheckResult TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool
     if (report) {
         report_.AddMessageFmt("Коэффициент прочности - %0.3f", f.K);
     }
-    f.Kreq = RequiredStrengthFactor(design_.GetReliability());
+    f.Kreq = StrengthFactor();
     if (report) {
         report_.AddMessageFmt("Требуемый коэффициент прочности - %0.3f", f.Kreq);
     }

@@ -51,12 +51,15 @@ std::string Outcome(TCalculator& calc, const std::vector<double>& thicknesses) {
     };
     attempt("variant", [&] { out << (calc.VariantCheck(thicknesses, false) ? "pass" : "fail"); });
     using TCheck = TCheckResult (TCalculator::*)(const std::vector<double>&, bool);
-    static const TCheck kChecks[] = {
-        &TCalculator::SlabCheck,           &TCalculator::ShearCheck,
-        &TCalculator::StaticShearCheck,    &TCalculator::BendingCheck,
-        &TCalculator::FrostCheck,          &TCalculator::DrainageDryingCheck,
-        &TCalculator::DrainageTrenchCheck, &TCalculator::DrainageDelayCheck,
-        &TCalculator::DrainageAbsorptionCheck};
+    static const TCheck kChecks[] = {&TCalculator::SlabCheck,
+                                     &TCalculator::ShearCheck,
+                                     &TCalculator::StaticShearCheck,
+                                     &TCalculator::BendingCheck,
+                                     &TCalculator::FrostCheck,
+                                     &TCalculator::DrainageDryingCheck,
+                                     &TCalculator::DrainageTrenchCheck,
+                                     &TCalculator::DrainageDelayCheck,
+                                     &TCalculator::DrainageAbsorptionCheck};
     for (const TCheck check : kChecks) {
         attempt("check", [&] {
             const TCheckResult r = (calc.*check)(thicknesses, false);
@@ -101,8 +104,8 @@ class FastPathTest : public ::testing::Test {
         extra_.AddRec(granular);
         extra_.AddRec(concrete);
         codes_.insert(codes_.end(), {"10000", "10001", "99999", "12a"});
-        for (const char* sample : {"highway-cat2.rrc", "local-road-cat4.rrc",
-                                   "access-road-cat3-other-load.rrc"}) {
+        for (const char* sample :
+             {"highway-cat2.rrc", "local-road-cat4.rrc", "access-road-cat3-other-load.rrc"}) {
             TDesign design;
             OpenProject(design, std::string(TEST_SOURCE_ROOT "/examples/") + sample);
             samples_.push_back(design);
@@ -122,8 +125,8 @@ class FastPathTest : public ::testing::Test {
                 design.SetFlag(static_cast<TFlag>(f), chance(0.5));
             }
         }
-        static const char* const kTexts[] = {"", "abc", "0", "-1", "0,5", "1,5", "2,5",
-                                             "3",  "1,04", "10", "30", "0.8", " 20 ", "1e9"};
+        static const char* const kTexts[] = {"",  "abc",  "0",  "-1", "0,5", "1,5",  "2,5",
+                                             "3", "1,04", "10", "30", "0.8", " 20 ", "1e9"};
         const int changes = pick(4);
         for (int k = 0; k < changes; ++k) {
             const int id = 1 + pick(param::kParamCount);
