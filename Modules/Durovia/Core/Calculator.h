@@ -199,6 +199,11 @@ class TCalculator {
     // The codes of the layer rows, in order; raises the conversion error of
     // the first bad one.
     std::vector<std::int32_t> LayerCodes() const;
+    // A drainage scheme on the fast path: what `check` requires is worked out
+    // once, on the full path, and each vector compared with it.
+    TCheckResult FastDrainageCheck(int scheme, const std::vector<double>& thicknesses,
+                                   TCheckResult (TCalculator::*check)(const std::vector<double>&,
+                                                                      bool));
     // The fast path's BuildLayerParameters.
     void BuildLayerParametersFast(const std::vector<double>& thicknesses);
 

@@ -2,6 +2,7 @@
 // selection, shared by the files of the checks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -40,6 +41,13 @@ struct TCalculator::TFastState {
     // The frost check past the layer table depends on the thickness above the
     // subgrade alone.
     std::map<long double, TSlot<TCheckResult>> Frost;
+    // The strength of the slab's concrete.
+    TSlot<long double> SlabStrength;
+    // Each drainage scheme's result for the first vector: what it requires
+    // does not depend on the thicknesses.
+    std::array<TSlot<TCheckResult>, 4> Drainage;
+    // Set while a drainage scheme runs its full path for the slot above.
+    bool Filling = false;
 };
 
 // The value `slot` keeps, made by `make` on first need; the error making it

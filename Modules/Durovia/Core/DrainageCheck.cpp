@@ -7,6 +7,7 @@
 
 #include "CadGlb.h"
 #include "Calculator.h"
+#include "CalculatorInternal.h"
 #include "DbTables.h"
 
 namespace durovia {
@@ -230,7 +231,36 @@ long double TrenchWaterDepth(long double qp, long double hz, long double pathLen
     return std::sqrt(radicand) - half;
 }
 
+TCheckResult TCalculator::FastDrainageCheck(
+    int scheme, const std::vector<double>& thicknesses,
+    TCheckResult (TCalculator::*check)(const std::vector<double>&, bool)) {
+    // The layer table comes first, with its own errors, as on the full path.
+    BuildLayerParameters(thicknesses);
+    TFastState& fast = *fast_;
+    const TCheckResult& first = KeptValue(fast.Drainage[std::size_t(scheme)], [&] {
+        fast.Filling = true;
+        try {
+            TCheckResult result = (this->*check)(thicknesses, false);
+            fast.Filling = false;
+            return result;
+        } catch (...) {
+            fast.Filling = false;
+            throw;
+        }
+    });
+    if (!first.Thickness) {
+        return first;  // no drainage layer needed
+    }
+    const int layer = first.Thickness->Layer;
+    const long double hreq = first.Thickness->Required;
+    const long double actual = thicknesses[std::size_t(layer)];
+    return {Covers(actual, hreq), {}, TThicknessFigures{layer, hreq, actual}};
+}
+
 TCheckResult TCalculator::DrainageDryingCheck(const std::vector<double>& thicknesses, bool report) {
+    if (fast_ && !report && !fast_->Filling) {
+        return FastDrainageCheck(0, thicknesses, &TCalculator::DrainageDryingCheck);
+    }
     BuildLayerParameters(thicknesses);
     const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
@@ -264,6 +294,9 @@ TCheckResult TCalculator::DrainageDryingCheck(const std::vector<double>& thickne
 }
 
 TCheckResult TCalculator::DrainageTrenchCheck(const std::vector<double>& thicknesses, bool report) {
+    if (fast_ && !report && !fast_->Filling) {
+        return FastDrainageCheck(1, thicknesses, &TCalculator::DrainageTrenchCheck);
+    }
     BuildLayerParameters(thicknesses);
     const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
@@ -308,6 +341,9 @@ TCheckResult TCalculator::DrainageTrenchCheck(const std::vector<double>& thickne
 }
 
 TCheckResult TCalculator::DrainageDelayCheck(const std::vector<double>& thicknesses, bool report) {
+    if (fast_ && !report && !fast_->Filling) {
+        return FastDrainageCheck(2, thicknesses, &TCalculator::DrainageDelayCheck);
+    }
     BuildLayerParameters(thicknesses);
     const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {
@@ -333,6 +369,9 @@ TCheckResult TCalculator::DrainageDelayCheck(const std::vector<double>& thicknes
 
 TCheckResult TCalculator::DrainageAbsorptionCheck(const std::vector<double>& thicknesses,
                                                   bool report) {
+    if (fast_ && !report && !fast_->Filling) {
+        return FastDrainageCheck(3, thicknesses, &TCalculator::DrainageAbsorptionCheck);
+    }
     BuildLayerParameters(thicknesses);
     const TDrainageSite site = DrainageSite(design_, layers_, report ? &report_ : nullptr);
     if (!site.Needed) {

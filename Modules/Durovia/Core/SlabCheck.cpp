@@ -8,6 +8,7 @@
 #include "CadGlb.h"
 #include "Calcs.h"
 #include "Calculator.h"
+#include "CalculatorInternal.h"
 #include "DbTables.h"
 
 namespace durovia {
@@ -90,8 +91,13 @@ TCheckResult TCalculator::SlabCheck(const std::vector<double>& thicknesses, bool
     TCheckFigures f;
     f.Layer = 0;
     f.F = SlabBendingStress(report);
-    const long double snp = TotalApplications(false);
-    f.R = ConcreteDesignStrength(layers_.Rec(0).Code, design_.GetIntParam(param::Zone), snp);
+    // The strength of the slab's concrete depends on the inputs and its code
+    // alone.
+    const auto strength = [&]() -> long double {
+        const long double snp = TotalApplications(false);
+        return ConcreteDesignStrength(layers_.Rec(0).Code, design_.GetIntParam(param::Zone), snp);
+    };
+    f.R = fast_ ? KeptValue(fast_->SlabStrength, strength) : strength();
     if (report) {
         report_.AddMessageFmt("Расчетная прочность бетона на растяжение при изгибе - %0.3f Мпа",
                               f.R);
