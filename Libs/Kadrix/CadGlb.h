@@ -70,7 +70,10 @@ inline void Check(bool condition, const char* message) {
 
 // Raises EAssertionFailed naming the place unless `condition` holds.
 void AssertImpl(bool condition, const char* what, const char* file, int line);
-#define KADRIX_ASSERT(cond) ::kadrix::AssertImpl(static_cast<bool>(cond), #cond, __FILE__, __LINE__)
+// The condition is tested in place; only a broken one calls out.
+#define KADRIX_ASSERT(cond)                         \
+    (static_cast<bool>(cond) ? static_cast<void>(0) \
+                             : ::kadrix::AssertImpl(false, #cond, __FILE__, __LINE__))
 
 // ---------------------------------------------------------------------------
 // The user's decimal separator: one setting for the whole process, taken from
