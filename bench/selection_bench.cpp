@@ -1,5 +1,6 @@
-// The construction selection on a realistic design: how many variants the
-// whole method checks per second, on one worker and on two.
+// The construction selection on two realistic designs, a coarse one and one
+// with 1 cm steps: how many variants the whole method checks per second, on
+// one worker and on two.
 #include <benchmark/benchmark.h>
 
 #include "Calculator.h"
@@ -56,20 +57,66 @@ TDesign SampleDesign() {
     return d;
 }
 
-void BM_Selection(benchmark::State& state) {
-    const TDesign design = SampleDesign();
+// The same road searched for its thinnest slab with 1 cm steps, over a crushed
+// stone base under the treated one: slab 11–20 cm, film, cement-treated
+// crushed stone 12–31 cm, crushed stone 10–59 cm, drainage sand 20–119 cm,
+// light loam subgrade. 10 × 1 × 20 × 50 × 100 × 1 = 1 000 000 combinations,
+// far above the default limit. The slab starts to pass at 20 cm, so about
+// 32 000 variants pass and the run measures the checks: keeping hundreds of
+// thousands of variants of few distinct costs is slower than checking them.
+constexpr std::int64_t kFineStepCombinations = 1'000'000;
+
+TDesign FineStepDesign() {
+    TDesign d = SampleDesign();
+    d.ClearLayerRows();
+    d.AddLayerRow({"Бетон Btb 4,0", {"11", "20", "1", "12", "1901"}});
+    d.AddLayerRow({"Пленка", {"0", "0", "0", "0", "5001"}});
+    d.AddLayerRow({"Щебень, укрепленный цементом", {"12", "31", "1", "4", "3042"}});
+    d.AddLayerRow({"Щебень неукрепленный", {"10", "59", "1", "2", "3400"}});
+    d.AddLayerRow({"Песок средний", {"20", "119", "1", "1", "3610"}});
+    d.AddLayerRow({"Суглинок легкий", {"0", "0", "0", "0", "2034"}});
+    return d;
+}
+
+// Runs the selection of `design` on state.range(0) workers and counts the
+// combinations checked a second; "passing" is the number of variants kept.
+void RunSelections(benchmark::State& state, const TDesign& design, std::int64_t maxCombinations) {
     TSelectionSettings settings;
     settings.Jobs = static_cast<int>(state.range(0));
+    settings.MaxCombinations = maxCombinations;
     std::int64_t checked = 0;
+    std::int64_t passing = 0;
     for (auto _ : state) {
         const TSelectionResult result = SelectConstructions(design, settings);
+        if (result.Outcome != TSelectionOutcome::Found &&
+            result.Outcome != TSelectionOutcome::NoneFound) {
+            state.SkipWithError("the selection did not run");
+            break;
+        }
         benchmark::DoNotOptimize(result.Variants.get());
         checked += result.Combinations;
+        passing = result.Variants ? result.Variants->Count() : 0;
     }
     state.counters["variants/s"] =
         benchmark::Counter(static_cast<double>(checked), benchmark::Counter::kIsRate);
+    state.counters["passing"] = static_cast<double>(passing);
+}
+
+void BM_Selection(benchmark::State& state) {
+    RunSelections(state, SampleDesign(), MaxVariantCount);
 }
 BENCHMARK(BM_Selection)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Seconds a run: one iteration each keeps the whole program within minutes.
+void BM_SelectionFineSteps(benchmark::State& state) {
+    RunSelections(state, FineStepDesign(), kFineStepCombinations);
+}
+BENCHMARK(BM_SelectionFineSteps)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_VariantCheck(benchmark::State& state) {
     const TDesign design = SampleDesign();

@@ -10,6 +10,7 @@ namespace durovia {
 namespace {
 
 constexpr const char* kSeparatorKey = "DecimalSeparator";
+constexpr const char* kMaxVariantsKey = "MaxVariants";
 constexpr const char* kRecentKey = "RecentFiles";
 constexpr const char* kHomePageKey = "HomePage";
 constexpr const char* kSupportMailKey = "SupportMail";
@@ -42,6 +43,18 @@ void SaveDecimalSeparator(char separator) {
 void ApplyDecimalSeparator() {
     const char saved = SavedDecimalSeparator();
     kadrix::SetDecimalSeparator(saved ? saved : kadrix::LocaleDecimalSeparator());
+}
+
+std::int64_t SavedMaxVariants() {
+    bool ok = false;
+    const qlonglong value =
+        UserSettings().value(kMaxVariantsKey).toString().trimmed().toLongLong(&ok);
+    return ok && value >= kMinMaxVariants && value <= kMaxMaxVariants ? value : MaxVariantCount;
+}
+
+void SaveMaxVariants(std::int64_t count) {
+    const bool inRange = count >= kMinMaxVariants && count <= kMaxMaxVariants;
+    UserSettings().setValue(kMaxVariantsKey, QString::number(inRange ? count : MaxVariantCount));
 }
 
 QString HomePageAddress() {

@@ -1,9 +1,13 @@
 // The user's settings of the window, kept between runs in the user's
-// settings file (QSettings): the decimal separator and the recent projects.
+// settings file (QSettings): the decimal separator, the selection's limit and
+// the recent projects.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+#include "Selection.h"
 
 namespace durovia {
 
@@ -19,6 +23,16 @@ char SavedDecimalSeparator();
 void SaveDecimalSeparator(char separator);
 // Makes the saved choice the process-wide decimal separator of the core.
 void ApplyDecimalSeparator();
+
+// The largest number of combinations the selection accepts ("Наибольшее число
+// вариантов"): from kMinMaxVariants to kMaxMaxVariants, MaxVariantCount when
+// the file holds none, a text that is not a whole number, or a number out of
+// that range.
+inline constexpr std::int64_t kMinMaxVariants = 1;
+inline constexpr std::int64_t kMaxMaxVariants = kHighestVariantLimit;
+std::int64_t SavedMaxVariants();
+// Keeps `count`; a count out of the range is kept as MaxVariantCount.
+void SaveMaxVariants(std::int64_t count);
 
 // The maker's home page ("Домашняя страница Stradion") and the address for
 // questions and suggestions ("Вопросы и предложения"); the settings file may

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "AppSettings.h"
@@ -36,10 +37,22 @@ TSettingsDlg::TSettingsDlg(QWidget* parent) : QDialog(parent) {
         }
     }
 
+    edMaxVariants_ = new QSpinBox(this);
+    edMaxVariants_->setObjectName(QStringLiteral("edMaxVariants"));
+    edMaxVariants_->setRange(static_cast<int>(kMinMaxVariants), static_cast<int>(kMaxMaxVariants));
+    edMaxVariants_->setValue(static_cast<int>(SavedMaxVariants()));
+    edMaxVariants_->setToolTip(
+        QStringLiteral("Подбор конструкции с большим числом сочетаний толщин не выполняется "
+                       "(по умолчанию %1)")
+            .arg(MaxVariantCount));
+
     auto* form = new QFormLayout;
     auto* label = new QLabel(QStringLiteral("Десятичный разделитель"), this);
     label->setBuddy(cbDecimalSeparator_);
     form->addRow(label, cbDecimalSeparator_);
+    auto* limitLabel = new QLabel(QStringLiteral("Наибольшее число вариантов"), this);
+    limitLabel->setBuddy(edMaxVariants_);
+    form->addRow(limitLabel, edMaxVariants_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
@@ -56,6 +69,9 @@ TSettingsDlg::TSettingsDlg(QWidget* parent) : QDialog(parent) {
 void TSettingsDlg::accept() {
     SaveDecimalSeparator(kSeparators[cbDecimalSeparator_->currentIndex()]);
     ApplyDecimalSeparator();
+    // A number typed but not yet confirmed counts as typed.
+    edMaxVariants_->interpretText();
+    SaveMaxVariants(edMaxVariants_->value());
     QDialog::accept();
 }
 

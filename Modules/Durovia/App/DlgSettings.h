@@ -4,11 +4,14 @@
 #include <QDialog>
 
 class QComboBox;
+class QSpinBox;
 
 namespace durovia {
 
-// TSettingsDlg edits the settings kept in the user's settings file; OK saves
-// them and applies them at once.
+// TSettingsDlg edits the settings kept in the user's settings file: the
+// decimal separator and the largest number of combinations the selection
+// accepts. OK saves them and applies the separator at once; the main window
+// takes the limit from the file after OK. Cancel changes nothing.
 class TSettingsDlg : public QDialog {
     Q_OBJECT
 
@@ -20,6 +23,7 @@ class TSettingsDlg : public QDialog {
 
   private:
     QComboBox* cbDecimalSeparator_ = nullptr;
+    QSpinBox* edMaxVariants_ = nullptr;
 };
 
 }  // namespace durovia

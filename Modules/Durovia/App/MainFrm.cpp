@@ -112,6 +112,8 @@ RUvadUdiRoveRevo::RUvadUdiRoveRevo(TPrompts& prompts, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
     }
 
+    selectionSettings_.MaxCombinations = SavedMaxVariants();
+
     loading_ = false;
     design_.New();
     SetProjectFileName(QString::fromUtf8(kUntitledProjectName));
@@ -594,7 +596,9 @@ void RUvadUdiRoveRevo::miFileSaveAsClick() {
 
 void RUvadUdiRoveRevo::miFileSettingsClick() {
     TSettingsDlg dialog(this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+        selectionSettings_.MaxCombinations = SavedMaxVariants();
+    }
 }
 
 void RUvadUdiRoveRevo::closeEvent(QCloseEvent* event) {

@@ -71,7 +71,9 @@ class RUvadUdiRoveRevo : public QMainWindow {
     // Runs a single-check command and shows its report.
     void RunCheck(TCheckCommand command);
 
-    // How the selection runs (workers, the limit); tests may narrow it.
+    // How the selection runs (workers, the limit). The limit is the saved
+    // "Наибольшее число вариантов", taken at start and after OK in
+    // "Параметры..."; tests may narrow it.
     TSelectionSettings& SelectionSettings() { return selectionSettings_; }
 
   public slots:

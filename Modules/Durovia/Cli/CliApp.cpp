@@ -153,7 +153,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
             kadrix::Format("наибольшее допустимое число сочетаний толщин (по умолчанию %d)",
                            MaxVariantCount))
         ->type_name("N")
-        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}));
+        ->check(CLI::Range(std::int64_t{1}, kHighestVariantLimit));
     auto* json = select->add_flag("--json", selectArgs.Json,
                                   "вывести варианты в JSON: число, затем для каждого варианта "
                                   "место, стоимость, ключ стоимости и толщины");

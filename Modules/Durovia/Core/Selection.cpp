@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -110,23 +112,101 @@ long double VariantCost(const std::vector<double>& thicknesses, const std::vecto
     return cost;
 }
 
+// The keys of the variants collected so far, with the search of the index:
+// a key is held when one lies within 0.001 of it.
+struct TVariantList::TCollected {
+    struct TProbe {
+        double Key;
+    };
+    struct TLess {
+        using is_transparent = void;
+        bool operator()(double a, double b) const { return a < b; }
+        bool operator()(double held, TProbe p) const {
+            return kadrix::TArray::CompareKeys(p.Key, held) > 0;
+        }
+        bool operator()(TProbe p, double held) const {
+            return kadrix::TArray::CompareKeys(p.Key, held) < 0;
+        }
+    };
+    std::set<double, TLess> Keys;
+    std::vector<kadrix::TSortRec> Rows;
+
+    bool Holds(double key) const {
+        const auto at = Keys.lower_bound(TProbe{key});
+        return at != Keys.end() && kadrix::TArray::CompareKeys(key, *at) == 0;
+    }
+};
+
 TVariantList::TVariantList(int layerCount) : layerCount_(layerCount) {
     Index.SetSorted(true);
 }
 
-void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
-                                const std::vector<double>& prices) {
+std::int32_t TVariantList::AppendThicknesses(const std::vector<double>& thicknesses) {
     KADRIX_ASSERT(thicknesses.size() == std::size_t(layerCount_));
     const std::int32_t k = Store.RowCount() / std::max(layerCount_, 1);
     for (double h : thicknesses) {
         Store.Add(h);
     }
-    double key = static_cast<double>(VariantCost(thicknesses, prices));
-    std::int32_t at = 0;
-    while (Index.Find(key, at)) {
+    return k;
+}
+
+template <typename Taken>
+double TVariantList::FreeKey(double cost, Taken&& taken) {
+    // Every key this cost's walk passed before is still taken: keys are never
+    // removed, so the walk goes on where it stopped.
+    const auto bits = std::bit_cast<std::uint64_t>(cost);
+    const auto resumed = resume_.find(bits);
+    double key = resumed != resume_.end() ? resumed->second : cost;
+    while (taken(key)) {
         key += 0.001;
     }
+    double next = key;
+    next += 0.001;
+    resume_[bits] = next;
+    return key;
+}
+
+void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
+                                const std::vector<double>& prices) {
+    KADRIX_ASSERT(!collected_);
+    const std::int32_t k = AppendThicknesses(thicknesses);
+    const double key =
+        FreeKey(static_cast<double>(VariantCost(thicknesses, prices)), [this](double candidate) {
+            std::int32_t at = 0;
+            return Index.Find(candidate, at);
+        });
     Index.Add({key, k});
+}
+
+void TVariantList::CollectVariant(const std::vector<double>& thicknesses,
+                                  const std::vector<double>& prices) {
+    if (!collected_) {
+        KADRIX_ASSERT(Index.RowCount() == 0);
+        collected_ = std::make_shared<TCollected>();
+    }
+    TCollected& collected = *collected_;
+    const std::int32_t k = AppendThicknesses(thicknesses);
+    const double key = FreeKey(static_cast<double>(VariantCost(thicknesses, prices)),
+                               [&](double candidate) { return collected.Holds(candidate); });
+    collected.Keys.insert(key);
+    collected.Rows.push_back({key, k});
+}
+
+void TVariantList::FinishCollecting() {
+    if (!collected_) {
+        return;
+    }
+    std::vector<kadrix::TSortRec>& rows = collected_->Rows;
+    // The keys differ by more than 0.001: in cost order each row goes to the
+    // end of the index, where StoreVariant would have put it among the others.
+    std::sort(rows.begin(), rows.end(),
+              [](const kadrix::TSortRec& a, const kadrix::TSortRec& b) { return a.Key < b.Key; });
+    Index.BeginUpdate();
+    for (const kadrix::TSortRec& row : rows) {
+        Index.Add(row);
+    }
+    Index.EndUpdate();
+    collected_.reset();
 }
 
 std::vector<double> TVariantList::GetVariantThicknesses(std::int32_t row) const {
@@ -414,11 +494,12 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
             for (std::int64_t j = first; j < last; ++j) {
                 if (passed[std::size_t(j - first)] != 0) {
                     combinations.Get(j, thicknesses);
-                    variants->StoreVariant(thicknesses, prices);
+                    variants->CollectVariant(thicknesses, prices);
                 }
             }
         }
     }
+    variants->FinishCollecting();
     if (variants->Count() > 0) {
         result.Outcome = TSelectionOutcome::Found;
         result.Variants = std::move(variants);

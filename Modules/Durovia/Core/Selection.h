@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "CadGlb.h"
@@ -22,6 +23,8 @@ namespace durovia {
 
 // The largest number of combinations the selection accepts by default.
 inline constexpr std::int64_t MaxVariantCount = 10000;
+// The highest limit a user may set, in the window and on the command line.
+inline constexpr std::int64_t kHighestVariantLimit = 1'000'000'000;
 // Above this many combinations the progress window is shown; up to it only
 // the wait cursor.
 inline constexpr std::int64_t kProgressWindowThreshold = 50;
@@ -66,6 +69,11 @@ class TVariantList {
     // Appends a passing variant and indexes it by its cost; an equal cost
     // (within 0.001) is moved up by 0.001 until it is unique.
     void StoreVariant(const std::vector<double>& thicknesses, const std::vector<double>& prices);
+    // The same for a selection storing many variants: each gets the key
+    // StoreVariant would give it, but the index is written once, in cost
+    // order, by FinishCollecting, so storing stays quick however many pass.
+    void CollectVariant(const std::vector<double>& thicknesses, const std::vector<double>& prices);
+    void FinishCollecting();
     // The thicknesses of the variant listed at `row` (cheapest first).
     std::vector<double> GetVariantThicknesses(std::int32_t row) const;
 
@@ -73,7 +81,19 @@ class TVariantList {
     kadrix::TSortArray Index;
 
   private:
+    // Appends the thicknesses and answers the variant's number.
+    std::int32_t AppendThicknesses(const std::vector<double>& thicknesses);
+    // The first key from `cost` up by 0.001 that `taken` does not hold
+    // within 0.001; the walk of an earlier variant of the same cost is not
+    // walked again.
+    template <typename Taken>
+    double FreeKey(double cost, Taken&& taken);
+
+    struct TCollected;
     int layerCount_;
+    // Where the walk of each cost stopped: the next key it would try.
+    std::unordered_map<std::uint64_t, double> resume_;
+    std::shared_ptr<TCollected> collected_;
 };
 
 enum class TSelectionOutcome {

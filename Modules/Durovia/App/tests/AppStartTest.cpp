@@ -1,16 +1,21 @@
 // The pieces around the main window: the error box and the captions of the
-// message boxes, Qt's own texts in Russian, the user's settings, opening a
-// project dropped onto the window.
+// message boxes, Qt's own texts in Russian, the user's settings (the decimal
+// separator, the largest number of variants), opening a project dropped onto
+// the window.
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cstdint>
 #include <memory>
 
 #include "AppSettings.h"
@@ -24,12 +29,20 @@
 #include "ViewMsg.h"
 
 using namespace durovia;
+using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
 
 namespace {
 
 const QString kSample = QStringLiteral(TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
+
+// The user's settings file, as the program opens it.
+QSettings UserSettingsFile() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromUtf8(kSettingsOrganization),
+                     QString::fromUtf8(kSettingsApplication));
+}
 
 }  // namespace
 
@@ -154,6 +167,79 @@ class AppStartTest : public QObject {
         window.miCalcLoadingsClick();
         QVERIFY(lines->size() > 3);
         QCOMPARE((*lines)[1], std::string("Диаметр штампа расчетного колеса - 39,000 см"));
+    }
+
+    void maxVariantsSetting() {
+        UserSettingsFile().remove(QStringLiteral("MaxVariants"));
+        TScriptedPrompts prompts;
+        {
+            // Nothing saved: 10000, in the dialog and in the window.
+            TSettingsDlg dialog;
+            auto* edit = Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"));
+            QCOMPARE(edit->value(), 10000);
+            QCOMPARE(edit->minimum(), 1);
+            QCOMPARE(edit->maximum(), 1'000'000'000);
+            bool labelled = false;
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->text() == QStringLiteral("Наибольшее число вариантов")) {
+                    labelled = label->buddy() == edit;
+                }
+            }
+            QVERIFY(labelled);
+            QCOMPARE(RUvadUdiRoveRevo(prompts).SelectionSettings().MaxCombinations,
+                     std::int64_t{10000});
+        }
+        {
+            // OK keeps a typed number, and a new dialog and a new window
+            // start from it.
+            TSettingsDlg dialog;
+            auto* edit = Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1000000000"));
+            dialog.accept();
+            QCOMPARE(SavedMaxVariants(), std::int64_t{1'000'000'000});
+            TSettingsDlg again;
+            QCOMPARE(Child<QSpinBox>(again, QStringLiteral("edMaxVariants"))->value(),
+                     1'000'000'000);
+            QCOMPARE(RUvadUdiRoveRevo(prompts).SelectionSettings().MaxCombinations,
+                     std::int64_t{1'000'000'000});
+        }
+        {
+            // Cancel keeps nothing.
+            TSettingsDlg dialog;
+            Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"))->setValue(7);
+            dialog.reject();
+            QCOMPARE(SavedMaxVariants(), std::int64_t{1'000'000'000});
+        }
+        UserSettingsFile().remove(QStringLiteral("MaxVariants"));
+    }
+
+    void storedMaxVariantsIsChecked_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("value");
+        QTest::newRow("smallest") << "1" << 1;
+        QTest::newRow("largest") << "1000000000" << 1'000'000'000;
+        QTest::newRow("blanks around") << " 25000 " << 25000;
+        QTest::newRow("zero") << "0" << 10000;
+        QTest::newRow("negative") << "-5" << 10000;
+        QTest::newRow("above the largest") << "1000000001" << 10000;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << 10000;
+        QTest::newRow("fraction") << "12,5" << 10000;
+        QTest::newRow("exponent") << "1e5" << 10000;
+        QTest::newRow("text") << "много" << 10000;
+        QTest::newRow("empty") << "" << 10000;
+    }
+    void storedMaxVariantsIsChecked() {
+        QFETCH(QString, stored);
+        QFETCH(int, value);
+        UserSettingsFile().setValue(QStringLiteral("MaxVariants"), stored);
+        QCOMPARE(SavedMaxVariants(), std::int64_t{value});
+        TSettingsDlg dialog;
+        QCOMPARE(Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"))->value(), value);
+        TScriptedPrompts prompts;
+        QCOMPARE(RUvadUdiRoveRevo(prompts).SelectionSettings().MaxCombinations,
+                 std::int64_t{value});
+        UserSettingsFile().remove(QStringLiteral("MaxVariants"));
     }
 
     void droppedProjectOpens() {

@@ -23,11 +23,11 @@
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "HelpLabel.h"
-#include "ProgramFiles.h"
 #include "MainFrm.h"
 #include "MatProp.h"
 #include "Materials.h"
 #include "Messages.h"
+#include "ProgramFiles.h"
 #include "ViewMsg.h"
 
 using namespace durovia;

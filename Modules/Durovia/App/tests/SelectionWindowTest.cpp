@@ -1,11 +1,14 @@
 // The construction selection from the window: the options dialog, the run
 // off the window's thread with the hourglass or the progress window and its
-// "Стоп", the refusal of too many combinations, and what is shown when none
-// passes.
+// "Стоп", the refusal of too many combinations under the limit of
+// "Параметры...", and what is shown when none passes.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -13,9 +16,11 @@
 #include <functional>
 #include <memory>
 
+#include "AppSettings.h"
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "DlgCalc.h"
+#include "DlgSettings.h"
 #include "DlgVariants.h"
 #include "MainFrm.h"
 #include "Materials.h"
@@ -24,6 +29,7 @@
 #include "ViewMsg.h"
 
 using namespace durovia;
+using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
 
@@ -66,7 +72,19 @@ QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ra
     return path;
 }
 
+// How a test sets the largest number of variants.
+enum class TLimitBy { Nothing, DialogOk, DialogCancel, SavedBeforeStart };
+
+// Forgets the saved largest number of variants: the window starts with 10000.
+void ForgetMaxVariants() {
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganization),
+              QString::fromUtf8(kSettingsApplication))
+        .remove(QStringLiteral("MaxVariants"));
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(TLimitBy)
 
 class SelectionWindowTest : public QObject {
     Q_OBJECT
@@ -93,6 +111,7 @@ class SelectionWindowTest : public QObject {
     }
 
     void init() {
+        ForgetMaxVariants();
         shows_.Shown = 0;
         prompts_ = std::make_unique<TScriptedPrompts>();
         window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
@@ -177,17 +196,89 @@ class SelectionWindowTest : public QObject {
         QVERIFY(!window_->findChild<TProgressForm*>());
     }
 
-    void tooManyCombinationsAreRefusedWithTheCount() {
+    void limitOfTheSettingsRefusesOrRuns_data() {
+        QTest::addColumn<TLimitBy>("by");
+        QTest::addColumn<int>("limit");
+        // The slab's range from 18 cm; the base and the subgrade keep one
+        // thickness each.
+        QTest::addColumn<double>("hmax");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("combinations");
+        QTest::addColumn<bool>("refused");
+        // 101 × 11 × 9 = 9999 would pass the default; 10 201 × 1 does not.
+        QTest::newRow("default refuses")
+            << TLimitBy::Nothing << 0 << 10218.0 << 1.0 << 10201 << true;
+        QTest::newRow("raised runs")
+            << TLimitBy::DialogOk << 10201 << 10218.0 << 1.0 << 10201 << false;
+        QTest::newRow("lowered refuses") << TLimitBy::DialogOk << 3 << 24.0 << 2.0 << 4 << true;
+        QTest::newRow("lowered to the count runs")
+            << TLimitBy::DialogOk << 4 << 24.0 << 2.0 << 4 << false;
+        QTest::newRow("cancelled changes nothing")
+            << TLimitBy::DialogCancel << 3 << 24.0 << 2.0 << 4 << false;
+        QTest::newRow("saved before the start")
+            << TLimitBy::SavedBeforeStart << 3 << 24.0 << 2.0 << 4 << true;
+    }
+    void limitOfTheSettingsRefusesOrRuns() {
+        QFETCH(TLimitBy, by);
+        QFETCH(int, limit);
+        QFETCH(double, hmax);
+        QFETCH(double, step);
+        QFETCH(int, combinations);
+        QFETCH(bool, refused);
+        if (by == TLimitBy::SavedBeforeStart) {
+            SaveMaxVariants(limit);
+            window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
+            window_->show();
+        } else if (by != TLimitBy::Nothing) {
+            bool asked = false;
+            WhenModal<TSettingsDlg>([&](TSettingsDlg* dialog) {
+                asked = true;
+                auto* edit = Child<QSpinBox>(*dialog, QStringLiteral("edMaxVariants"));
+                QCOMPARE(edit->value(), 10000);
+                edit->setValue(limit);
+                // OK applies the separator too: the samples' comma.
+                Child<QComboBox>(*dialog, QStringLiteral("cbDecimalSeparator"))->setCurrentIndex(1);
+                const bool ok = by == TLimitBy::DialogOk;
+                Child<QPushButton>(*dialog,
+                                   ok ? QStringLiteral("OkBtn") : QStringLiteral("CancelBtn"))
+                    ->click();
+            });
+            window_->findChild<QAction*>(QStringLiteral("miFileSettings"))->trigger();
+            QVERIFY(asked);
+        }
+
         QTemporaryDir dir;
-        // 101 × 11 × 9 = 9999 would pass; 10 201 × 1 does not.
-        QVERIFY(window_->OpenProjectFile(Project(dir, {{0, 10200, 1}, {20, 20, 0}, {70, 70, 0}})));
-        AcceptOptions();
+        QVERIFY(
+            window_->OpenProjectFile(Project(dir, {{18, hmax, step}, {20, 20, 0}, {70, 70, 0}})));
+        // With no check chosen every combination that runs passes.
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                box->setChecked(false);
+            }
+            dialog->accept();
+        });
+        int rows = -1;
+        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
+            rows =
+                dialog->findChild<QTreeWidget*>(QStringLiteral("lvVariants"))->topLevelItemCount();
+            dialog->reject();
+        });
         Select();
-        QCOMPARE(prompts_->LastBox(),
-                 QStringLiteral("При заданных параметрах возможны 10201 вариантов конструкции. "
-                                "Уменьшите диапазон толщин, либо увеличьте шаг перебора."));
-        QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
-        QCOMPARE(shows_.Shown, 0);
+        if (refused) {
+            QCOMPARE(prompts_->Boxes.size(), size_t(1));
+            QCOMPARE(prompts_->LastBox(),
+                     QStringLiteral("При заданных параметрах возможны %1 вариантов конструкции. "
+                                    "Уменьшите диапазон толщин, либо увеличьте шаг перебора.")
+                         .arg(combinations));
+            QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
+            QCOMPARE(shows_.Shown, 0);
+            QTest::qWait(30);
+            QVERIFY(variants);  // no variants window came
+            delete variants;
+        } else {
+            QVERIFY(prompts_->Boxes.empty());
+            QCOMPARE(rows, combinations);
+        }
     }
 
     void noPassingConstructionShowsTheMaximumReport() {

@@ -9,6 +9,8 @@
 // a failure names the seed and the design to replay it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <random>
@@ -251,7 +253,11 @@ TReference FullPathSelection(const TDesign& design) {
             values[i].push_back(h);
         }
     }
-    TVariantList list(design.LayerCount());
+    // The store and the cost index as the first program kept them: each
+    // key walked up from the cost by 0.001 until no key lies within 0.001.
+    std::vector<std::vector<double>> store;
+    kadrix::TSortArray index;
+    index.SetSorted(true);
     const std::vector<double> prices = LayerPrices(design);
     TCalculator calc(design, ExtraMaterials());
     std::vector<std::size_t> at(values.size(), 0);
@@ -262,7 +268,13 @@ TReference FullPathSelection(const TDesign& design) {
                 t[i] = values[i][at[i]];
             }
             if (calc.VariantCheck(t, false)) {
-                list.StoreVariant(t, prices);
+                double key = static_cast<double>(VariantCost(t, prices));
+                std::int32_t at = 0;
+                while (index.Find(key, at)) {
+                    key += 0.001;
+                }
+                index.Add({key, static_cast<std::int32_t>(store.size())});
+                store.push_back(t);
             }
             std::size_t i = values.size();
             while (i > 0 && ++at[i - 1] == values[i - 1].size()) {
@@ -276,11 +288,42 @@ TReference FullPathSelection(const TDesign& design) {
         ref.Error = e.what();
         return ref;
     }
-    for (std::int32_t j = 0; j < list.Count(); ++j) {
-        ref.Listed.push_back(list.GetVariantThicknesses(j));
-        ref.Keys.push_back(list.Index.GetRec(j).Key);
+    for (std::int32_t j = 0; j < index.RowCount(); ++j) {
+        const kadrix::TSortRec row = index.GetRec(j);
+        ref.Listed.push_back(store[std::size_t(row.Value)]);
+        ref.Keys.push_back(row.Key);
     }
     return ref;
+}
+
+// Every combination passes and the costs coincide by the hundred: the keys
+// moved up by 0.001 are those of storing the variants one by one.
+TEST_F(FastPathTest, SelectionKeysEqualCostsAsStoringOneByOne) {
+    TDesign design = samples_[0];
+    design.SetCalcOptions(0);
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        TLayerRow row = design.LayerRow(i);
+        row.Values[3] = "1";
+        design.DeleteLayerRow(i);
+        design.AddLayerRow(row);
+        design.SwapLayerRows(i, design.LayerCount() - 1);
+    }
+    const TReference ref = FullPathSelection(design);
+    ASSERT_EQ(ref.Error, "");
+    ASSERT_GT(ref.Keys.size(), 100U);
+    const TSelectionResult result = SelectConstructions(design);
+    ASSERT_TRUE(result.Variants);
+    std::vector<double> keys;
+    std::vector<std::vector<double>> listed;
+    for (std::int32_t j = 0; j < result.Variants->Count(); ++j) {
+        keys.push_back(result.Variants->Index.GetRec(j).Key);
+        listed.push_back(result.Variants->GetVariantThicknesses(j));
+    }
+    EXPECT_EQ(keys, ref.Keys);
+    EXPECT_EQ(listed, ref.Listed);
+    // Many keys were moved up, some of them many times.
+    EXPECT_GT(std::count_if(keys.begin(), keys.end(), [](double k) { return k != std::floor(k); }),
+              50);
 }
 
 TEST_F(FastPathTest, SelectionListsWhatTheFullPathFinds) {
