@@ -6,9 +6,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
 
@@ -112,28 +112,108 @@ long double VariantCost(const std::vector<double>& thicknesses, const std::vecto
     return cost;
 }
 
-// The keys of the variants collected so far, with the search of the index:
-// a key is held when one lies within 0.001 of it.
+namespace {
+
+constexpr long double kKeyTolerance = kadrix::TArray::kKeyTolerance;
+
+// The walk of a key by 0.001 at a time, key += 0.001 in doubles as storing a
+// variant walks it, from `key` to its first value more than 0.001 above
+// `last`. Inside one binade every step adds the same amount (0.001 rounded to
+// the binade's spacing), so the walk jumps there to the step it would reach;
+// near a binade's end, at a tie, or for keys that are not positive it steps.
+double WalkPast(double key, double last) {
+    while (kadrix::TArray::CompareKeys(key, last) != 1) {
+        int exponent = 0;
+        const double mantissa = std::frexp(key, &exponent);  // key = mantissa · 2^exponent
+        if (!(key > 0) || !std::isfinite(key) || mantissa == 0) {
+            key += 0.001;
+            continue;
+        }
+        const long double spacing = std::ldexp(1.0L, exponent - 53);
+        const long double ratio = static_cast<long double>(0.001) / spacing;
+        const long double whole = std::floor(ratio);
+        const long double fraction = ratio - whole;
+        const long double top = std::ldexp(1.0L, exponent);
+        if (fraction == 0.5L || whole < 1) {
+            key += 0.001;
+            continue;
+        }
+        const long double step = (fraction < 0.5L ? whole : whole + 1) * spacing;
+        // The steps that stay well inside the binade: from each of them the
+        // next addition rounds to the same spacing.
+        const long double room = top - spacing - 0.001L - key;
+        if (room < step) {
+            key += 0.001;
+            continue;
+        }
+        const auto inside = static_cast<long long>(std::floor(room / step));
+        const auto at = [&](long long m) { return static_cast<double>(key + m * step); };
+        const auto past = [&](long long m) {
+            return kadrix::TArray::CompareKeys(at(m), last) == 1;
+        };
+        long long m = static_cast<long long>(
+            std::ceil((static_cast<long double>(last) + kKeyTolerance - key) / step));
+        m = std::clamp<long long>(m, 1, inside);
+        // The estimate is within a step or two: settle on the first step past.
+        while (m > 1 && past(m - 1)) {
+            --m;
+        }
+        while (m < inside && !past(m)) {
+            ++m;
+        }
+        key = at(m);
+    }
+    return key;
+}
+
+}  // namespace
+
+// The keys of the variants collected so far, as runs: in a run each key lies
+// within 0.002 of the next, so a value is within 0.001 of one of its keys
+// exactly when it lies from 0.001 below its first key to 0.001 above its last;
+// runs lie further apart.
 struct TVariantList::TCollected {
-    struct TProbe {
-        double Key;
-    };
-    struct TLess {
-        using is_transparent = void;
-        bool operator()(double a, double b) const { return a < b; }
-        bool operator()(double held, TProbe p) const {
-            return kadrix::TArray::CompareKeys(p.Key, held) > 0;
-        }
-        bool operator()(TProbe p, double held) const {
-            return kadrix::TArray::CompareKeys(p.Key, held) < 0;
-        }
-    };
-    std::set<double, TLess> Keys;
+    std::map<double, double> Runs;  // first key → last key
     std::vector<kadrix::TSortRec> Rows;
 
-    bool Holds(double key) const {
-        const auto at = Keys.lower_bound(TProbe{key});
-        return at != Keys.end() && kadrix::TArray::CompareKeys(key, *at) == 0;
+    static bool Near(double a, double b) {
+        return static_cast<long double>(b) - a <= 2 * kKeyTolerance;
+    }
+
+    // Whether `key` is within 0.001 of a key collected; if so, `last` is the
+    // last key of its run.
+    bool Holds(double key, double& last) const {
+        const auto after = Runs.upper_bound(key);
+        if (after != Runs.end() && kadrix::TArray::CompareKeys(key, after->first) == 0) {
+            last = after->second;
+            return true;
+        }
+        if (after != Runs.begin()) {
+            const auto run = std::prev(after);
+            if (kadrix::TArray::CompareKeys(key, run->second) != 1) {
+                last = run->second;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Add(double key) {
+        auto after = Runs.upper_bound(key);
+        double first = key;
+        double last = key;
+        if (after != Runs.begin()) {
+            const auto before = std::prev(after);
+            if (Near(before->second, key)) {
+                first = before->first;
+                Runs.erase(before);
+            }
+        }
+        if (after != Runs.end() && Near(key, after->first)) {
+            last = after->second;
+            Runs.erase(after);
+        }
+        Runs[first] = last;
     }
 };
 
@@ -150,19 +230,19 @@ std::int32_t TVariantList::AppendThicknesses(const std::vector<double>& thicknes
     return k;
 }
 
-template <typename Taken>
-double TVariantList::FreeKey(double cost, Taken&& taken) {
+template <typename Next>
+double TVariantList::FreeKey(double cost, Next&& next) {
     // Every key this cost's walk passed before is still taken: keys are never
     // removed, so the walk goes on where it stopped.
     const auto bits = std::bit_cast<std::uint64_t>(cost);
     const auto resumed = resume_.find(bits);
     double key = resumed != resume_.end() ? resumed->second : cost;
-    while (taken(key)) {
-        key += 0.001;
+    while (const std::optional<double> further = next(key)) {
+        key = *further;
     }
-    double next = key;
-    next += 0.001;
-    resume_[bits] = next;
+    double resumeAt = key;
+    resumeAt += 0.001;
+    resume_[bits] = resumeAt;
     return key;
 }
 
@@ -170,11 +250,14 @@ void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
                                 const std::vector<double>& prices) {
     KADRIX_ASSERT(!collected_);
     const std::int32_t k = AppendThicknesses(thicknesses);
-    const double key =
-        FreeKey(static_cast<double>(VariantCost(thicknesses, prices)), [this](double candidate) {
-            std::int32_t at = 0;
-            return Index.Find(candidate, at);
-        });
+    const double key = FreeKey(static_cast<double>(VariantCost(thicknesses, prices)),
+                               [this](double candidate) -> std::optional<double> {
+                                   std::int32_t at = 0;
+                                   if (!Index.Find(candidate, at)) {
+                                       return std::nullopt;
+                                   }
+                                   return candidate + 0.001;
+                               });
     Index.Add({key, k});
 }
 
@@ -186,9 +269,16 @@ void TVariantList::CollectVariant(const std::vector<double>& thicknesses,
     }
     TCollected& collected = *collected_;
     const std::int32_t k = AppendThicknesses(thicknesses);
+    // A walk through the keys of a run skips to the end of the run at once.
     const double key = FreeKey(static_cast<double>(VariantCost(thicknesses, prices)),
-                               [&](double candidate) { return collected.Holds(candidate); });
-    collected.Keys.insert(key);
+                               [&](double candidate) -> std::optional<double> {
+                                   double last = 0;
+                                   if (!collected.Holds(candidate, last)) {
+                                       return std::nullopt;
+                                   }
+                                   return WalkPast(candidate, last);
+                               });
+    collected.Add(key);
     collected.Rows.push_back({key, k});
 }
 

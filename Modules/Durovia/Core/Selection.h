@@ -83,11 +83,12 @@ class TVariantList {
   private:
     // Appends the thicknesses and answers the variant's number.
     std::int32_t AppendThicknesses(const std::vector<double>& thicknesses);
-    // The first key from `cost` up by 0.001 that `taken` does not hold
-    // within 0.001; the walk of an earlier variant of the same cost is not
-    // walked again.
-    template <typename Taken>
-    double FreeKey(double cost, Taken&& taken);
+    // The first key of the walk from `cost` up by 0.001 that no stored key
+    // lies within 0.001 of: `next` answers nothing for a free key, or the
+    // walk's next key to try. The walk of an earlier variant of the same cost
+    // is not walked again.
+    template <typename Next>
+    double FreeKey(double cost, Next&& next);
 
     struct TCollected;
     int layerCount_;

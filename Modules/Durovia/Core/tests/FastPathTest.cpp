@@ -326,6 +326,36 @@ TEST_F(FastPathTest, SelectionKeysEqualCostsAsStoringOneByOne) {
               50);
 }
 
+// Thousands of variants whose costs crowd together, some across the powers
+// of two where the spacing of the doubles changes: the keys collected are
+// those of walking each up by 0.001 through all the keys before it.
+TEST(VariantKeys, CollectedKeysAreThoseOfStoringOneByOne) {
+    std::mt19937 rng(7);
+    const double centres[] = {0, 0.0004, 0.999, 1, 3.3, 63.99, 64, 127.995, 128, 1023.9, 4096};
+    const double spacings[] = {0, 0.0003, 0.0007, 0.001, 0.0015, 0.02, 0.1};
+    TVariantList collected(1);
+    kadrix::TSortArray index;
+    index.SetSorted(true);
+    for (int v = 0; v < 6000; ++v) {
+        const double centre = centres[std::uniform_int_distribution<int>(0, 10)(rng)];
+        const double spacing = spacings[std::uniform_int_distribution<int>(0, 6)(rng)];
+        const double cost = centre + spacing * std::uniform_int_distribution<int>(0, 40)(rng);
+        collected.CollectVariant({cost}, {1});
+        double key = cost;
+        std::int32_t at = 0;
+        while (index.Find(key, at)) {
+            key += 0.001;
+        }
+        index.Add({key, v});
+    }
+    collected.FinishCollecting();
+    ASSERT_EQ(collected.Count(), index.RowCount());
+    for (std::int32_t j = 0; j < index.RowCount(); ++j) {
+        ASSERT_EQ(collected.Index.GetRec(j).Key, index.GetRec(j).Key) << j;
+        ASSERT_EQ(collected.Index.GetRec(j).Value, index.GetRec(j).Value) << j;
+    }
+}
+
 TEST_F(FastPathTest, SelectionListsWhatTheFullPathFinds) {
     std::mt19937 rng(EnvNumber("DUROVIA_FASTPATH_SEED", 20261215) + 1);
     int compared = 0;
