@@ -196,6 +196,19 @@ class SelectionWindowTest : public QObject {
         QVERIFY(!window_->findChild<TProgressForm*>());
     }
 
+    void tooManyCombinationsAreRefusedWithTheCount() {
+        QTemporaryDir dir;
+        // 101 × 11 × 9 = 9999 would pass; 10 201 × 1 does not.
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{0, 10200, 1}, {20, 20, 0}, {70, 70, 0}})));
+        AcceptOptions();
+        Select();
+        QCOMPARE(prompts_->LastBox(),
+                 QStringLiteral("При заданных параметрах возможны 10201 вариантов конструкции. "
+                                "Уменьшите диапазон толщин, либо увеличьте шаг перебора."));
+        QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
+        QCOMPARE(shows_.Shown, 0);
+    }
+
     void limitOfTheSettingsRefusesOrRuns_data() {
         QTest::addColumn<TLimitBy>("by");
         QTest::addColumn<int>("limit");
