@@ -256,14 +256,20 @@ std::vector<std::int32_t> TCalculator::LayerCodes() const {
 }
 
 void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
+    // Every check of one variant asks for the same table: the fast path
+    // builds it once.
+    if (fast_ && fast_->HasBuilt && fast_->Built == thicknesses) {
+        return;
+    }
     if (fast_) {
-        BuildLayerParametersFast(thicknesses);
-        return;
+        fast_->HasBuilt = false;
     }
     const int count = design_.LayerCount();
     kadrix::Check(count > 0, "Не заданы слои дорожной одежды");
     KADRIX_ASSERT(thicknesses.size() == std::size_t(count));
-    const std::vector<std::int32_t> codes = LayerCodes();
+    std::vector<std::int32_t> parsed;
+    const std::vector<std::int32_t>& codes =
+        fast_ ? KeptValue(fast_->Codes, [&] { return LayerCodes(); }) : (parsed = LayerCodes());
     if (count >= 2 && IsConcreteCode(codes[0]) && IsConcreteCode(codes[1])) {
         if (warnings_ != nullptr) {
             warnings_->ShowWarning(kTwoConcreteLayersWarning);
@@ -273,44 +279,9 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
     for (int i = 0; i + 1 < count; ++i) {
         hsum += thicknesses[std::size_t(i)];
     }
-    layers_.Clear();
-    tableStale_ = true;
-    std::optional<long double> applications;
-    buildApplications_ = &applications;
-    try {
-        for (int i = 0; i < count; ++i) {
-            ResolveLayerParameters(codes[std::size_t(i)], thicknesses[std::size_t(i)], hsum);
-        }
-    } catch (...) {
-        buildApplications_ = nullptr;
-        throw;
-    }
-    buildApplications_ = nullptr;
-}
-
-void TCalculator::BuildLayerParametersFast(const std::vector<double>& thicknesses) {
-    TFastState& fast = *fast_;
-    // Every check of one variant asks for the same table.
-    if (fast.HasBuilt && fast.Built == thicknesses) {
-        return;
-    }
-    fast.HasBuilt = false;
-    const int count = design_.LayerCount();
-    kadrix::Check(count > 0, "Не заданы слои дорожной одежды");
-    KADRIX_ASSERT(thicknesses.size() == std::size_t(count));
-    const std::vector<std::int32_t>& codes = KeptValue(fast.Codes, [&] { return LayerCodes(); });
-    if (count >= 2 && IsConcreteCode(codes[0]) && IsConcreteCode(codes[1])) {
-        if (warnings_ != nullptr) {
-            warnings_->ShowWarning(kTwoConcreteLayersWarning);
-        }
-    }
-    double hsum = 0;
-    for (int i = 0; i + 1 < count; ++i) {
-        hsum += thicknesses[std::size_t(i)];
-    }
-    if (fast.Rows.size() != std::size_t(count)) {
-        fast.Rows.assign(std::size_t(count), {});
-        fast.DepthRows.assign(std::size_t(count), {});
+    if (fast_ && fast_->Rows.size() != std::size_t(count)) {
+        fast_->Rows.assign(std::size_t(count), {});
+        fast_->DepthRows.assign(std::size_t(count), {});
     }
     layers_.Clear();
     tableStale_ = true;
@@ -319,9 +290,15 @@ void TCalculator::BuildLayerParametersFast(const std::vector<double>& thicknesse
     try {
         for (int i = 0; i < count; ++i) {
             const std::int32_t code = codes[std::size_t(i)];
+            if (!fast_) {
+                ResolveLayerParameters(code, thicknesses[std::size_t(i)], hsum);
+                continue;
+            }
+            // The fast path resolves a layer's material once; a cohesive
+            // soil's once for each depth of its top.
             auto& slot = CodeFamily(code) == TCodeFamily::CohesiveSoil
-                             ? fast.DepthRows[std::size_t(i)][hsum]
-                             : fast.Rows[std::size_t(i)];
+                             ? fast_->DepthRows[std::size_t(i)][hsum]
+                             : fast_->Rows[std::size_t(i)];
             TMatRec rec = KeptValue(slot, [&] { return LayerRecord(code, hsum); });
             rec.H = thicknesses[std::size_t(i)];
             rec.Code = code;
@@ -332,8 +309,10 @@ void TCalculator::BuildLayerParametersFast(const std::vector<double>& thicknesse
         throw;
     }
     buildApplications_ = nullptr;
-    fast.Built = thicknesses;
-    fast.HasBuilt = true;
+    if (fast_) {
+        fast_->Built = thicknesses;
+        fast_->HasBuilt = true;
+    }
 }
 
 long double TCalculator::LayerApplications() {

@@ -204,8 +204,6 @@ class TCalculator {
     TCheckResult FastDrainageCheck(int scheme, const std::vector<double>& thicknesses,
                                    TCheckResult (TCalculator::*check)(const std::vector<double>&,
                                                                       bool));
-    // The fast path's BuildLayerParameters.
-    void BuildLayerParametersFast(const std::vector<double>& thicknesses);
 
     // ΣNp for the soil layers of a table: computed once while
     // BuildLayerParameters runs (every layer of one table reads the same
