@@ -299,10 +299,8 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
             auto& slot = CodeFamily(code) == TCodeFamily::CohesiveSoil
                              ? fast_->DepthRows[std::size_t(i)][hsum]
                              : fast_->Rows[std::size_t(i)];
-            TMatRec rec = KeptValue(slot, [&] { return LayerRecord(code, hsum); });
-            rec.H = thicknesses[std::size_t(i)];
-            rec.Code = code;
-            layers_.AddRec(rec);
+            AppendLayer(KeptValue(slot, [&] { return LayerRecord(code, hsum); }), code,
+                        thicknesses[std::size_t(i)]);
         }
     } catch (...) {
         buildApplications_ = nullptr;
@@ -362,7 +360,10 @@ std::optional<TModulusTable> ModulusTableOf(std::int32_t code) {
 }  // namespace
 
 void TCalculator::ResolveLayerParameters(std::int32_t code, double h, double hsum) {
-    TMatRec rec = LayerRecord(code, hsum);
+    AppendLayer(LayerRecord(code, hsum), code, h);
+}
+
+void TCalculator::AppendLayer(TMatRec rec, std::int32_t code, double h) {
     rec.H = h;
     rec.Code = code;
     layers_.AddRec(rec);

@@ -196,6 +196,8 @@ class TCalculator {
     // The material row of one layer (without its thickness) as
     // ResolveLayerParameters makes it.
     TMatRec LayerRecord(std::int32_t code, double hsum);
+    // Appends a layer's row with its code and thickness (cm).
+    void AppendLayer(TMatRec rec, std::int32_t code, double h);
     // The codes of the layer rows, in order; raises the conversion error of
     // the first bad one.
     std::vector<std::int32_t> LayerCodes() const;

@@ -292,21 +292,18 @@ int TDesign::GetIntParam(int id) const {
 }
 
 long double TDesign::GetFloatParam(int id) const {
+    const auto convert = [&] {
+        const TParamInfo& info = ParamInfo(id);
+        KADRIX_ASSERT(info.Kind == K::RealText);
+        const std::string& text = texts_[Slot(id)];
+        kadrix::Check(!text.empty(), info.MissingMessage);
+        return kadrix::StrToFloatAny(kadrix::Trim(text));
+    };
     if (TConversions* c = conversions_.Get()) {
         KADRIX_ASSERT(id >= 1 && id <= param::kParamCount);
-        return Remembered(c->Floats[std::size_t(id)], [&] {
-            const TParamInfo& info = ParamInfo(id);
-            KADRIX_ASSERT(info.Kind == K::RealText);
-            const std::string& text = texts_[Slot(id)];
-            kadrix::Check(!text.empty(), info.MissingMessage);
-            return kadrix::StrToFloatAny(kadrix::Trim(text));
-        });
+        return Remembered(c->Floats[std::size_t(id)], convert);
     }
-    const TParamInfo& info = ParamInfo(id);
-    KADRIX_ASSERT(info.Kind == K::RealText);
-    const std::string& text = texts_[Slot(id)];
-    kadrix::Check(!text.empty(), info.MissingMessage);
-    return kadrix::StrToFloatAny(kadrix::Trim(text));
+    return convert();
 }
 
 int TDesign::GetTrafficCount(int group) const {
