@@ -95,6 +95,11 @@ void RenameTreeRow(TMatLibDlg& dialog) {
 bool Run(TScriptedPrompts& prompts, const TAction& action, const QString& closer,
          bool* stayedOpen = nullptr) {
     WhenModal<TMatLibDlg>([&](TMatLibDlg* dialog) {
+        // The dialog is modal before it is active; keys typed earlier reach
+        // no one when the machine is busy.
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            qWarning("the codifier dialog did not become active");
+        }
         if (action) {
             action(*dialog);
         }
@@ -102,7 +107,11 @@ bool Run(TScriptedPrompts& prompts, const TAction& action, const QString& closer
             *stayedOpen = dialog->isVisible();
         }
         if (closer == "Escape") {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QWidget* target = QApplication::focusWidget();
+            if (target == nullptr || target->window() != dialog) {
+                target = dialog;
+            }
+            QTest::keyClick(target, Qt::Key_Escape);
         } else {
             QTest::mouseClick(Child<QPushButton>(*dialog, closer), Qt::LeftButton);
         }
