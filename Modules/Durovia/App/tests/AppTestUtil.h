@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -114,8 +115,10 @@ class TScriptedPrompts : public TPrompts {
     }
 };
 
-// Runs `act` on the modal dialog of type T as soon as one is open, from the
-// event loop that the dialog's exec() runs. The watch belongs to the
+// Runs `act` on the modal dialog of type T as soon as one is open and has the
+// keyboard, from the event loop that the dialog's exec() runs: a dialog is
+// modal before it is active, and on a busy machine keys typed in between
+// reach no one. The watch belongs to the
 // application and ends after it acted or after about ten seconds; a test that
 // expects no dialog deletes the watch it gets back, so that it cannot act on
 // the dialog of a later test.
@@ -128,6 +131,9 @@ QPointer<QTimer> WhenModal(std::function<void(T*)> act) {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            if (!QTest::qWaitForWindowActive(dialog)) {
+                qWarning("the dialog %s did not become active", dialog->metaObject()->className());
+            }
             act(dialog);
         } else if (++*ticks > 2000) {
             timer->stop();

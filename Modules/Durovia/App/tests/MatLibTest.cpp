@@ -95,11 +95,6 @@ void RenameTreeRow(TMatLibDlg& dialog) {
 bool Run(TScriptedPrompts& prompts, const TAction& action, const QString& closer,
          bool* stayedOpen = nullptr) {
     WhenModal<TMatLibDlg>([&](TMatLibDlg* dialog) {
-        // The dialog is modal before it is active; keys typed earlier reach
-        // no one when the machine is busy.
-        if (!QTest::qWaitForWindowActive(dialog)) {
-            qWarning("the codifier dialog did not become active");
-        }
         if (action) {
             action(*dialog);
         }
