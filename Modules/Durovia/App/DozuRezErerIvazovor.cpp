@@ -151,6 +151,15 @@ bool LoadQtTranslation(QApplication& app) {
     return QApplication::installTranslator(translator);
 }
 
+void OpenCommandLineProject(RUvadUdiRoveRevo& window, const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(u'-')) {
+            window.OpenProjectFile(QFileInfo(arguments[i]).absoluteFilePath());
+            return;
+        }
+    }
+}
+
 int RunDurovia(int argc, char** argv) {
     TQtPrompts prompts;
     TApplication app(argc, argv, prompts);
@@ -181,12 +190,7 @@ int RunDurovia(int argc, char** argv) {
 
     RUvadUdiRoveRevo window(prompts);
     window.show();
-    for (int i = 1; i < args.size(); ++i) {
-        if (!args[i].startsWith(u'-')) {
-            window.OpenProjectFile(QFileInfo(args[i]).absoluteFilePath());
-            break;
-        }
-    }
+    OpenCommandLineProject(window, args);
     const int code = QApplication::exec();
     THelpWindow::DestroyInstance();
     return code;

@@ -15,6 +15,7 @@ namespace durovia {
 // found.
 bool LoadQtTranslation(QApplication& app);
 
+class RUvadUdiRoveRevo;
 class TPrompts;
 
 // The application key under which the program registers itself.
@@ -44,6 +45,12 @@ QString SystemSettingsFolder();
 // was there: the program then ends at once with exit code 0.
 bool RegisterSelf(TPrompts& prompts, const QStringList& arguments, const QString& appKey,
                   const QString& programPath);
+
+// Opens the first project file named among `arguments` (the program's own
+// path first, skipped; switches start with "-") in the window, as Open does:
+// a file that cannot be read shows its error and leaves the window's new
+// design "Без имени" as it was.
+void OpenCommandLineProject(RUvadUdiRoveRevo& window, const QStringList& arguments);
 
 // Runs the program with its command line and answers the exit code. A
 // project file named on the command line is opened at start.

@@ -61,8 +61,8 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 TMatPropDlg::TMatPropDlg(TPrompts& prompts, const TTreeArray& tree, bool existing,
-                         const TLayer& layer, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), tree_(tree), layer_(layer) {
+                         const TLayerRow& row, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), tree_(tree) {
     setObjectName(QStringLiteral("MatPropDlg"));
     setWindowTitle(existing ? QStringLiteral("Изменить свойства слоя")
                             : QStringLiteral("Добавить слой"));
@@ -177,12 +177,14 @@ TMatPropDlg::TMatPropDlg(TPrompts& prompts, const TTreeArray& tree, bool existin
     connect(cancelBtn, &QPushButton::clicked, this, &TMatPropDlg::reject);
 
     if (existing) {
-        edCode_->setText(QString::number(layer.Code));
-        edName_->setPlainText(Qs(layer.Name));
-        edHmin_->setText(Qs(kadrix::FloatToStrGeneral(layer.Hmin)));
-        edHmax_->setText(Qs(kadrix::FloatToStrGeneral(layer.Hmax)));
-        edStep_->setText(Qs(kadrix::FloatToStrGeneral(layer.Step)));
-        edPrice_->setText(Qs(kadrix::FloatToStrGeneral(layer.Price)));
+        // The texts as the row holds them, unconverted: whatever they hold,
+        // the layer opens and shows what was typed.
+        edCode_->setText(Qs(row.Values[4]));
+        edName_->setPlainText(Qs(row.Name));
+        edHmin_->setText(Qs(row.Values[0]));
+        edHmax_->setText(Qs(row.Values[1]));
+        edStep_->setText(Qs(row.Values[2]));
+        edPrice_->setText(Qs(row.Values[3]));
     }
 
     const QSize size = QSize(kDialogWidth, kDialogHeight).expandedTo(minimumSizeHint());
@@ -324,13 +326,13 @@ void TMatPropDlg::btnAddMatClick() {
     }
 }
 
-bool EditLayer(TPrompts& prompts, QWidget* parent, bool existing, TLayer& layer) {
-    TMatPropDlg dialog(prompts, MaterialTree(), existing, layer, parent);
+std::optional<TLayer> EditLayer(TPrompts& prompts, QWidget* parent, bool existing,
+                                const TLayerRow& row) {
+    TMatPropDlg dialog(prompts, MaterialTree(), existing, row, parent);
     if (dialog.exec() != QDialog::Accepted) {
-        return false;
+        return std::nullopt;
     }
-    layer = dialog.Layer();
-    return true;
+    return dialog.Layer();
 }
 
 }  // namespace durovia

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "Design.h"
 
@@ -19,15 +20,17 @@ class TTreeArray;
 
 // TMatPropDlg edits one construction layer. The tree shows the codifier
 // (FillMaterialTree); "Назначить" or a double-click takes the selected
-// material. OK converts the fields and keeps the dialog open with an error
-// box when one does not convert.
+// material. An existing layer's fields start from the texts of its row exactly
+// as the row holds them, whatever they hold: a value that does not read is
+// there to be put right. OK converts the fields and keeps the dialog open
+// with an error box when one does not convert.
 class TMatPropDlg : public QDialog {
     Q_OBJECT
 
   public:
     // `prompts` and `tree` must outlive the dialog. `existing` chooses the
-    // caption and whether the fields start from `layer` or empty.
-    TMatPropDlg(TPrompts& prompts, const TTreeArray& tree, bool existing, const TLayer& layer,
+    // caption and whether the fields start from `row` or empty.
+    TMatPropDlg(TPrompts& prompts, const TTreeArray& tree, bool existing, const TLayerRow& row,
                 QWidget* parent = nullptr);
 
     // The layer as accepted; valid after exec() answered Accepted.
@@ -70,8 +73,9 @@ class TMatPropDlg : public QDialog {
     QPushButton* btnAddMat_ = nullptr;
 };
 
-// Runs the dialog over `layer`; on OK writes the accepted values into it and
-// answers true.
-bool EditLayer(TPrompts& prompts, QWidget* parent, bool existing, TLayer& layer);
+// Runs the dialog over the program's codifier, its fields from `row` when
+// `existing`, else empty; answers the accepted layer, or nothing after Cancel.
+std::optional<TLayer> EditLayer(TPrompts& prompts, QWidget* parent, bool existing,
+                                const TLayerRow& row = {});
 
 }  // namespace durovia

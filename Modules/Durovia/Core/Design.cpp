@@ -400,10 +400,13 @@ TLayer TDesign::ReadLayerRow(int row) const {
     TLayer layer;
     layer.Code = kadrix::StrToInt(r.Values[4]);
     layer.Name = r.Name;
-    layer.Hmin = kadrix::StrToFloat(r.Values[0]);
-    layer.Hmax = kadrix::StrToFloat(r.Values[1]);
-    layer.Step = kadrix::StrToFloat(r.Values[2]);
-    layer.Price = kadrix::StrToFloat(r.Values[3]);
+    // Never grouped numbers: "0,1" and "0.1" are the same step whatever the
+    // user's separator, so a row typed before the separator changed, or in a
+    // file made on another machine, still reads.
+    layer.Hmin = kadrix::StrToFloatAny(r.Values[0]);
+    layer.Hmax = kadrix::StrToFloatAny(r.Values[1]);
+    layer.Step = kadrix::StrToFloatAny(r.Values[2]);
+    layer.Price = kadrix::StrToFloatAny(r.Values[3]);
     return layer;
 }
 

@@ -115,8 +115,9 @@ inline constexpr int kFlagCount = 11;
 const std::vector<std::string>& ReliabilityItems();
 
 // One construction layer as the layer list holds it: the name and five number
-// texts (minimum, maximum thickness, step, price in the general format with
-// the system decimal separator, and the material code).
+// texts (minimum, maximum thickness, step, price, and the material code),
+// kept as typed or as the project file holds them; the layer dialog writes
+// them in the general format with the user's decimal separator.
 struct TLayerRow {
     std::string Name;
     std::array<std::string, 5> Values;
@@ -213,8 +214,9 @@ class TDesign {
     int AddLayerRow(TLayerRow row = {});
     void DeleteLayerRow(int row);
     void ClearLayerRows() { layers_.clear(); }
-    // The row converted: the code as a strict decimal integer, the numbers
-    // with the system decimal separator. Raises EConvertError.
+    // The row converted: the code as a strict decimal integer, the thicknesses,
+    // step and price with either decimal separator, whatever the user's, up to
+    // the first blank (StrToFloatAny). Raises EConvertError.
     TLayer ReadLayerRow(int row) const;
     // Replaces the row's name and its five values; numbers in the general
     // format.

@@ -1,6 +1,7 @@
 #include "ProjectFile.h"
 
 #include <climits>
+#include <utility>
 
 #include "CadGlb.h"
 #include "CodePages.h"
@@ -67,6 +68,10 @@ std::string OneLine(std::string_view text) {
 // Reading
 
 void TProjectReader::Read(std::string_view bytes) {
+    // Read into a copy: an error part way leaves the design untouched, and
+    // what the file does not hold comes from the design as it is.
+    TDesign read = target_;
+    design_ = &read;
     bytes_ = bytes;
     pos_ = 0;
     line_ = 0;
@@ -81,11 +86,11 @@ void TProjectReader::Read(std::string_view bytes) {
         ReadDrainageBlock();
         ReadTailBlock();
     } catch (...) {
-        // The group was read before the error: it keeps its new value as far
-        // as the list of the current standard has it.
-        ApplyLoadGroup();
+        design_ = nullptr;
         throw;
     }
+    design_ = nullptr;
+    target_ = std::move(read);
 }
 
 void TProjectReader::ReadFile(const std::string& path) {
@@ -167,20 +172,20 @@ std::string TProjectReader::ReadTextLine() {
 }
 
 void TProjectReader::ReadChoice(int id) {
-    design_.SetItemIndex(id, ReadInteger());
+    design_->SetItemIndex(id, ReadInteger());
 }
 
 void TProjectReader::ReadText(int id) {
-    design_.SetText(id, ReadTextLine());
+    design_->SetText(id, ReadTextLine());
 }
 
 void TProjectReader::ReadFlag(TFlag flag) {
-    design_.SetFlag(flag, ReadInteger() != 0);
+    design_->SetFlag(flag, ReadInteger() != 0);
 }
 
 void TProjectReader::ApplyLoadGroup() {
     if (loadGroup_) {
-        design_.SetItemIndex(param::LoadingGroup, *loadGroup_);
+        design_->SetItemIndex(param::LoadingGroup, *loadGroup_);
         loadGroup_.reset();
     }
 }
@@ -204,9 +209,9 @@ void TProjectReader::ReadSiteBlock() {
         // Older files keep the reliability as an index into its items.
         const int index = ReadInteger();
         const auto& items = ReliabilityItems();
-        design_.SetKn(index >= 0 && index < static_cast<int>(items.size())
-                          ? items[static_cast<std::size_t>(index)]
-                          : std::string());
+        design_->SetKn(index >= 0 && index < static_cast<int>(items.size())
+                           ? items[static_cast<std::size_t>(index)]
+                           : std::string());
     }
 }
 
@@ -231,7 +236,7 @@ void TProjectReader::ReadTrafficBlock() {
 }
 
 void TProjectReader::ReadLayerBlock() {
-    design_.ClearLayerRows();
+    design_->ClearLayerRows();
     const int count = ReadInteger();
     // The drainage block and the part of the tail every version has follow
     // the layers. When the file holds them, a count whose rows would run into
@@ -253,7 +258,7 @@ void TProjectReader::ReadLayerBlock() {
         for (std::string& value : row.Values) {
             value = ReadTextLine();
         }
-        design_.AddLayerRow(std::move(row));
+        design_->AddLayerRow(std::move(row));
     }
 }
 
@@ -282,10 +287,10 @@ void TProjectReader::ReadTailBlock() {
     ReadFlag(TFlag::Ksht);
     ReadFlag(TFlag::CheckMinimumHeight);
     // Version 1 knew only the loads of ОДН 218.046-01.
-    design_.SetItemIndex(param::LoadingGroupSelector, version_ >= 2 ? ReadInteger() : 0);
+    design_->SetItemIndex(param::LoadingGroupSelector, version_ >= 2 ? ReadInteger() : 0);
     ApplyLoadGroup();
     if (version_ >= 3) {
-        design_.SetKn(ReadTextLine());
+        design_->SetKn(ReadTextLine());
     }
 }
 
@@ -420,19 +425,17 @@ void SaveProject(TDesign& design) {
     design.SetProjectModified(false);
 }
 
-void LoadProject(TDesign& design) {
-    try {
-        TProjectReader(design).ReadFile(design.ProjectFileName());
-    } catch (...) {
-        design.SetProjectModified(true);
-        throw;
-    }
+void OpenProject(TDesign& design, const std::string& path) {
+    // The reader changes the design only when the whole file has been read;
+    // the name and the mark follow it only then.
+    TProjectReader(design).ReadFile(path);
+    design.SetProjectFileName(path);
     design.SetProjectModified(false);
 }
 
-void OpenProject(TDesign& design, const std::string& path) {
-    design.SetProjectFileName(path);
-    LoadProject(design);
+void LoadProject(TDesign& design) {
+    const std::string path = design.ProjectFileName();
+    OpenProject(design, path);
 }
 
 }  // namespace durovia

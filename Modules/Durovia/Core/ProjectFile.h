@@ -15,19 +15,20 @@ inline constexpr const char* kProjectMagic = "RBBF";
 inline constexpr int kProjectVersion = 3;
 inline constexpr const char* kProjectExtension = "rrc";
 
-// Reads a project file image into a design, putting each value into its input
-// as soon as it is read. On an error the inputs read before it keep their new
-// values and the later ones their old values; the design's file name and
-// modified mark are not touched. A file that ends early is accepted: missing
-// integer and flag lines read as 0, missing texts as empty.
+// Reads a project file image into a design, all or nothing: the image is read
+// into a copy of the design, which takes the design's place only when the
+// whole image has been read, so after an error the design is exactly as it
+// was. What the file does not hold (the selection options, the file name, the
+// modified mark) keeps the design's value. A file that ends early is
+// accepted: missing integer and flag lines read as 0, missing texts as empty.
 class TProjectReader {
   public:
     // `design` must outlive the reader.
-    explicit TProjectReader(TDesign& design) : design_(design) {}
+    explicit TProjectReader(TDesign& design) : target_(design) {}
 
     // Raises ECadError "Неверный формат файла данных" or "Неподдерживаемая
     // версия файла", EInOutError "Invalid numeric input" for an integer line
-    // without a number.
+    // without a number; the design is then left as it was.
     void Read(std::string_view bytes);
     // Read of the file's contents; raises EInOutError when it cannot be read.
     void ReadFile(const std::string& path);
@@ -51,7 +52,9 @@ class TProjectReader {
     void ReadDrainageBlock();
     void ReadTailBlock();
 
-    TDesign& design_;
+    TDesign& target_;
+    // The copy being read, during Read.
+    TDesign* design_ = nullptr;
     std::string_view bytes_;
     std::size_t pos_ = 0;
     int line_ = 0;  // the number of the last line read, from 1
@@ -97,11 +100,14 @@ class TProjectWriter {
 // Writes the design to its ProjectFileName and clears ProjectModified; after
 // an error the mark stays set.
 void SaveProject(TDesign& design);
-// Reads the design's ProjectFileName into it and clears ProjectModified. After
-// an error the design keeps the chosen file name and is marked modified, so a
-// later Save never passes a half-read design off as the saved one.
-void LoadProject(TDesign& design);
-// SetProjectFileName(path), then LoadProject.
+// Opens the project file `path` into the design, all or nothing: only when the
+// whole file has been read does the design take its inputs, the name `path`
+// and a cleared ProjectModified. A file that cannot be read (missing,
+// damaged, of another version) raises its error and leaves the design, its
+// file name and its modified mark as they were, so a later Save writes the
+// design to the file it came from, never over the file that failed.
 void OpenProject(TDesign& design, const std::string& path);
+// OpenProject of the design's own ProjectFileName: reads it again.
+void LoadProject(TDesign& design);
 
 }  // namespace durovia

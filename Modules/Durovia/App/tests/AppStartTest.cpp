@@ -119,24 +119,23 @@ class AppStartTest : public QObject {
 
     void decimalSeparatorSetting() {
         // A machine whose locale says ".": the layers of the sample, typed
-        // with ",", cannot be read until the setting says ",", and the
-        // reports follow the setting.
+        // with ",", read and open as typed all the same, and the reports
+        // follow the setting.
         kadrix::SetDecimalSeparator('.');
         TScriptedPrompts prompts;
         RUvadUdiRoveRevo window(prompts);
         QVERIFY(window.OpenProjectFile(kSample));
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvLayers"));
         list->setCurrentItem(list->topLevelItem(0));
-        bool edited = false;
-        QPointer<QTimer> watch = WhenModal<TMatPropDlg>([&edited](TMatPropDlg* dialog) {
-            edited = true;
+        QString price;
+        WhenModal<TMatPropDlg>([&price](TMatPropDlg* dialog) {
+            price = Child<QLineEdit>(*dialog, QStringLiteral("edPrice"))->text();
             dialog->reject();
         });
         window.btnEditClick();
-        QTest::qWait(50);
-        delete watch;
-        QVERIFY(!edited);
-        QCOMPARE(prompts.LastBox(), QStringLiteral("'3,2' is not a valid floating point value."));
+        QCOMPARE(price, QStringLiteral("3,2"));
+        QVERIFY(prompts.Boxes.empty());
+        bool edited = false;
 
         for (int choice : {2, 0, 1}) {
             TSettingsDlg dialog;

@@ -22,12 +22,16 @@
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
+#include "DlgSettings.h"
+#include "DozuRezErerIvazovor.h"
 #include "HelpLabel.h"
+#include "KadrixTestUtil.h"
 #include "MainFrm.h"
 #include "MatProp.h"
 #include "Materials.h"
 #include "Messages.h"
 #include "ProgramFiles.h"
+#include "ProjectFile.h"
 #include "ViewMsg.h"
 
 using namespace durovia;
@@ -83,6 +87,20 @@ QByteArray Image(const std::vector<std::string>& lines) {
     return QByteArray::fromStdString(MessagesImage(lines));
 }
 
+// A file image with its line `number` (from 1) replaced by `text`.
+QByteArray WithLine(const QByteArray& bytes, int number, const QByteArray& text) {
+    QList<QByteArray> lines = bytes.split('\n');
+    lines[number - 1] = text + '\r';
+    return lines.join('\n');
+}
+
+// Writes `bytes` to the file `path`.
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 }  // namespace
 
 class MainFrmTest : public QObject {
@@ -107,6 +125,17 @@ class MainFrmTest : public QObject {
     QLineEdit* Edit(const char* name) { return Child<QLineEdit>(name); }
     QCheckBox* Box(const char* name) { return Child<QCheckBox>(name); }
     bool Enabled(const char* name) { return Child<QWidget>(name)->isEnabled(); }
+    // Every cell of the layer list, row by row.
+    QStringList LayerListTexts() {
+        auto* list = Child<QTreeWidget>("lvLayers");
+        QStringList cells;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            for (int c = 0; c < list->columnCount(); ++c) {
+                cells << list->topLevelItem(row)->text(c);
+            }
+        }
+        return cells;
+    }
     // The enabled state of the label that is the buddy of `name`.
     bool LabelEnabled(const char* name) {
         for (QLabel* label : window_->findChildren<QLabel*>()) {
@@ -495,6 +524,46 @@ class MainFrmTest : public QObject {
         QVERIFY(W().Design().ProjectModified());
     }
 
+    void layerTypedWithACommaOpensAfterThePointIsChosen() {
+        // A step typed "0,1", then "Точка (.)" in "Параметры...": the row
+        // still reads, and the layer dialog opens it as typed.
+        const kadrix::test_util::SeparatorGuard restore(',');
+        QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
+        auto* list = Child<QTreeWidget>("lvLayers");
+        list->setCurrentItem(list->topLevelItem(2));
+        WhenModal<TMatPropDlg>([](TMatPropDlg* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("edStep"))->setText(QStringLiteral("0,1"));
+            dialog->accept();
+        });
+        Child<QPushButton>("btnEdit")->click();
+        QCOMPARE(W().Design().LayerRow(2).Values,
+                 (std::array<std::string, 5>{"30", "70", "0,1", "0,4", "3610"}));
+
+        WhenModal<TSettingsDlg>([](TSettingsDlg* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("cbDecimalSeparator"))->setCurrentIndex(2);
+            dialog->accept();
+        });
+        Child<QAction>("miFileSettings")->trigger();
+        QCOMPARE(kadrix::DecimalSeparator(), '.');
+        // What the selection reads of every row.
+        QCOMPARE(double(W().Design().ReadLayerRow(2).Step), 0.1);
+        QCOMPARE(double(W().Design().ReadLayerRow(2).Price), 0.4);
+
+        QStringList shown;
+        WhenModal<TMatPropDlg>([&shown](TMatPropDlg* dialog) {
+            for (const char* name : {"edHmin", "edHmax", "edStep", "edPrice", "edCode"}) {
+                shown << dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+            }
+            dialog->accept();
+        });
+        Child<QPushButton>("btnEdit")->click();
+        QCOMPARE(shown, QStringList({"30", "70", "0,1", "0,4", "3610"}));
+        QVERIFY(P().Boxes.empty());
+        // OK writes the numbers with the separator chosen.
+        QCOMPARE(W().Design().LayerRow(2).Values,
+                 (std::array<std::string, 5>{"30", "70", "0.1", "0.4", "3610"}));
+    }
+
     void cancelledLayerDialogChangesNothing() {
         WhenModal<TMatPropDlg>([](TMatPropDlg* dialog) { dialog->reject(); });
         Child<QPushButton>("btnAdd")->click();
@@ -634,6 +703,86 @@ class MainFrmTest : public QObject {
         QVERIFY(!W().OpenProjectFile(path));
         QCOMPARE(P().LastBox(), QStringLiteral("Неверный формат файла данных."));
         QCOMPARE(P().Boxes.back().Caption, QStringLiteral("Stradion Дорожная Одежда"));
+    }
+
+    void failedOpenLeavesTheWindowAsItWas_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("edited");  // before the failed open; then closed, answered Yes
+        QTest::newRow("version 7")
+            << 2 << QByteArray("7") << "Неподдерживаемая версия файла." << false;
+        QTest::newRow("not a project file")
+            << 1 << QByteArray("RBBX") << "Неверный формат файла данных." << true;
+        // The Kb flag, after the site block was read.
+        QTest::newRow("integer line without a number")
+            << 20 << QByteArray("x") << "Invalid numeric input." << false;
+    }
+    void failedOpenLeavesTheWindowAsItWas() {
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        QFETCH(bool, edited);
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.rrc"));
+        QVERIFY(QFile::copy(Sample("highway-cat2.rrc"), good));
+        QFile::setPermissions(good, QFile::ReadOwner | QFile::WriteOwner);
+        const QString damaged = dir.filePath(QStringLiteral("damaged.rrc"));
+        const QByteArray damagedBytes =
+            WithLine(ReadAll(Sample("local-road-cat4.rrc")), line, text);
+        WriteAll(damaged, damagedBytes);
+
+        QVERIFY(W().OpenProjectFile(good));
+        if (edited) {
+            Edit("edObjName")->setText(QStringLiteral("Изменено"));
+        }
+        const TDesign before = W().Design();
+        const QString caption = W().windowTitle();
+        const QStringList layers = LayerListTexts();
+        QVERIFY(!layers.isEmpty());
+
+        P().OpenNames.push_back(damaged);
+        Child<QAction>("miFileOpen")->trigger();  // a save question is answered No
+        QCOMPARE(P().LastBox(), message);
+        QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
+        QCOMPARE(W().windowTitle(), caption);
+        QVERIFY(W().Design().SameInputs(before));
+        QCOMPARE(W().Design().ProjectFileName(), Ss(good));
+        QCOMPARE(W().Design().ProjectModified(), edited);
+        QCOMPARE(LayerListTexts(), layers);
+        QCOMPARE(Edit("edObjName")->text(), Qs(before.Text(param::ObjName)));
+        QCOMPARE(Child<QAction>("miRecent1")->data().toString(), good);
+
+        // The next save writes the project that is open, to its own file.
+        if (edited) {
+            QVERIFY(TryClose(msg_button::Yes));
+            QCOMPARE(P().LastBox(),
+                     QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(good));
+        } else {
+            QFile::remove(good);
+            Child<QAction>("miFileSave")->trigger();
+        }
+        QCOMPARE(ReadAll(damaged), damagedBytes);
+        TDesign saved;
+        OpenProject(saved, Ss(good));
+        QVERIFY(saved.SameInputs(before));
+    }
+
+    void damagedFileAtStartLeavesTheNewDesign() {
+        QTemporaryDir dir;
+        const QString damaged = dir.filePath(QStringLiteral("damaged.rrc"));
+        WriteAll(damaged, WithLine(ReadAll(Sample("highway-cat2.rrc")), 2, "7"));
+        const TDesign fresh = W().Design();
+        OpenCommandLineProject(W(), {QStringLiteral("durovia"), QStringLiteral("-x"), damaged});
+        QCOMPARE(P().LastBox(), QStringLiteral("Неподдерживаемая версия файла."));
+        QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - Без имени"));
+        QCOMPARE(W().Design().ProjectFileName(), std::string(kUntitledProjectName));
+        QVERIFY(W().Design().SameInputs(fresh));
+        QVERIFY(!W().Design().ProjectModified());
+        QCOMPARE(Child<QTreeWidget>("lvLayers")->topLevelItemCount(), 0);
+        // Closing asks nothing.
+        QVERIFY(TryClose());
+        QCOMPARE(P().Boxes.size(), std::size_t(1));
     }
 
     void openedProjectShowsItsLoadGroup() {

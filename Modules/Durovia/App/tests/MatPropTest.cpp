@@ -11,6 +11,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Materials.h"
 
 using durovia::TLayer;
+using durovia::TLayerRow;
 using durovia::TMatPropDlg;
 using durovia::TMsgIcon;
 using durovia::TTreeArray;
@@ -131,16 +133,16 @@ void SetNumberTexts(const QWidget& dialog, const QStringList& texts) {
     }
 }
 
-// The dialog over a catalogue, shown, for a new layer unless `layer` is given.
+// The dialog over a catalogue, shown, for a new layer unless `existing`.
 struct TDialogFixture {
     TScriptedPrompts Prompts;
     TTreeArray Codifier;
     std::unique_ptr<TMatPropDlg> Dialog;
 
     explicit TDialogFixture(const TTreeRows& rows, bool existing = false,
-                            const TLayer& layer = {}) {
+                            const TLayerRow& row = {}) {
         Fill(Codifier, rows);
-        Dialog = std::make_unique<TMatPropDlg>(Prompts, Codifier, existing, layer);
+        Dialog = std::make_unique<TMatPropDlg>(Prompts, Codifier, existing, row);
         Dialog->show();
     }
     TMatPropDlg& operator*() const { return *Dialog; }
@@ -171,7 +173,8 @@ class TMatPropTest : public QObject {
     void NameComesBackOnOneLine();
     void EnterInTheNameBecomesABlank();
     void EditedNameKeepsTheChosenCode();
-    void ExistingLayerStartsFromItsNumbers();
+    void ExistingLayerShowsItsTextsAsStored_data();
+    void ExistingLayerShowsItsTextsAsStored();
     void NewLayerStartsEmpty();
     void EditLayerWritesOnlyOnOk();
     void LabelsNameTheirInputsWhole_data();
@@ -482,19 +485,51 @@ void TMatPropTest::EditedNameKeepsTheChosenCode() {
              QStringLiteral("Плотный асфальтобетон на БНД 70/100"));
 }
 
-void TMatPropTest::ExistingLayerStartsFromItsNumbers() {
-    const SeparatorGuard comma(',');
-    const TLayer layer{1020, "Пористый асфальтобетон", 5, 12.5L, 0.5L, 1.25L};
-    const TDialogFixture dialog(Catalogue(), true, layer);
+void TMatPropTest::ExistingLayerShowsItsTextsAsStored_data() {
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("values");  // Hmin, Hmax, step, price, code as stored
+    QTest::addColumn<QString>("message");     // of OK at once; empty when accepted
 
+    QTest::newRow("commas, the point chosen")
+        << "." << QStringList{"5", "12,5", "0,5", "1,25", "1020"} << "";
+    QTest::newRow("points, the comma chosen")
+        << "," << QStringList{"5", "12.5", "0.5", "1.25", "1020"} << "";
+    QTest::newRow("a step that does not read")
+        << "." << QStringList{"5 см", "", "шаг", "1,25", "1020"}
+        << "'шаг' is not a valid floating point value.";
+    QTest::newRow("a code that does not read")
+        << "," << QStringList{"5", "12,5", "0,5", "1,25", " 1020"}
+        << "' 1020' is not a valid integer value.";
+}
+
+void TMatPropTest::ExistingLayerShowsItsTextsAsStored() {
+    QFETCH(QString, separator);
+    QFETCH(QStringList, values);
+    QFETCH(QString, message);
+
+    const SeparatorGuard guard(separator.toLatin1().at(0));
+    TLayerRow row{"Пористый асфальтобетон", {}};
+    for (int i = 0; i < 5; ++i) {
+        row.Values[std::size_t(i)] = values[i].toStdString();
+    }
+    const TDialogFixture dialog(Catalogue(), true, row);
+
+    // The row opens whatever it holds, and shows its texts unconverted.
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Изменить свойства слоя"));
-    QCOMPARE(Edit(*dialog, "edCode")->text(), QStringLiteral("1020"));
+    QCOMPARE(Edit(*dialog, "edCode")->text(), values[4]);
     QCOMPARE(NameEdit(*dialog)->toPlainText(), QStringLiteral("Пористый асфальтобетон"));
-    QCOMPARE(NumberTexts(*dialog), QStringList({"5", "12,5", "0,5", "1,25"}));
+    QCOMPARE(NumberTexts(*dialog), values.mid(0, 4));
     QVERIFY(!Button(*dialog, "btnSet")->isEnabled());
+    QCOMPARE(BoxTexts(dialog.Prompts), QStringList());
 
-    // OK at once gives the layer back as it was.
+    // OK at once checks the fields as ever.
     dialog.PressOk();
+    if (!message.isEmpty()) {
+        QCOMPARE(BoxTexts(dialog.Prompts), QStringList{message});
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(NumberTexts(*dialog), values.mid(0, 4));
+        return;
+    }
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     const TLayer& back = dialog->Layer();
     QCOMPARE(back.Code, 1020);
@@ -506,8 +541,8 @@ void TMatPropTest::ExistingLayerStartsFromItsNumbers() {
 }
 
 void TMatPropTest::NewLayerStartsEmpty() {
-    const TLayer layer{1020, "Пористый асфальтобетон", 5, 12.5L, 0.5L, 1.25L};
-    const TDialogFixture dialog(Catalogue(), false, layer);
+    const TLayerRow row{"Пористый асфальтобетон", {"5", "12,5", "0,5", "1,25", "1020"}};
+    const TDialogFixture dialog(Catalogue(), false, row);
 
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Добавить слой"));
     QCOMPARE(Edit(*dialog, "edCode")->text(), QString());
@@ -524,10 +559,9 @@ void TMatPropTest::EditLayerWritesOnlyOnOk() {
     codifier.Clear();
     Fill(codifier, Catalogue());
     TScriptedPrompts prompts;
-    const TLayer original{1010, "Асфальтобетон плотный тип А", 4, 8, 1, 2};
+    const TLayerRow original{"Асфальтобетон плотный тип А", {"4", "8", "1", "2", "1010"}};
 
     // The codifier of the program is the one shown.
-    TLayer layer = original;
     QStringList outline;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TMatPropDlg*>(QApplication::activeModalWidget());
@@ -537,9 +571,8 @@ void TMatPropTest::EditLayerWritesOnlyOnOk() {
         // Escape pressed where the focus is.
         QTest::keyClick(Tree(*dialog), Qt::Key_Escape);
     });
-    QVERIFY(!durovia::EditLayer(prompts, nullptr, true, layer));
+    QVERIFY(!durovia::EditLayer(prompts, nullptr, true, original));
     QCOMPARE(outline.size(), 8);
-    QCOMPARE(double(layer.Hmax), 8.0);
 
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TMatPropDlg*>(QApplication::activeModalWidget());
@@ -547,13 +580,14 @@ void TMatPropTest::EditLayerWritesOnlyOnOk() {
         Edit(*dialog, "edHmax")->setText("10");
         QTest::mouseClick(Button(*dialog, "OkBtn"), Qt::LeftButton);
     });
-    QVERIFY(durovia::EditLayer(prompts, nullptr, true, layer));
-    QCOMPARE(layer.Code, 1010);
-    QCOMPARE(layer.Name, original.Name);
-    QCOMPARE(double(layer.Hmin), 4.0);
-    QCOMPARE(double(layer.Hmax), 10.0);
-    QCOMPARE(double(layer.Step), 1.0);
-    QCOMPARE(double(layer.Price), 2.0);
+    const std::optional<TLayer> layer = durovia::EditLayer(prompts, nullptr, true, original);
+    QVERIFY(layer);
+    QCOMPARE(layer->Code, 1010);
+    QCOMPARE(layer->Name, original.Name);
+    QCOMPARE(double(layer->Hmin), 4.0);
+    QCOMPARE(double(layer->Hmax), 10.0);
+    QCOMPARE(double(layer->Step), 1.0);
+    QCOMPARE(double(layer->Price), 2.0);
     QVERIFY(prompts.Boxes.empty());
     codifier.Clear();
 }

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         ok = Save(window, out, kNames[i]) && ok;
     }
 
-    TMatPropDlg layer(prompts, MaterialTree(), true, window.Design().ReadLayerRow(0), &window);
+    TMatPropDlg layer(prompts, MaterialTree(), true, window.Design().LayerRow(0), &window);
     ok = Save(layer, out, "layer-dialog") && ok;
     layer.hide();
 

@@ -277,14 +277,54 @@ TEST(DesignTest, LayerRowsHoldNumbersInTheGeneralFormat) {
     EXPECT_EQ(layer.Price, 1);
 }
 
-TEST(DesignTest, LayerRowWithAnotherSeparatorCannotBeRead) {
-    SeparatorGuard guard('.');
-    TDesign design;
-    design.AddLayerRow(TLayerRow{"Песок", {"30", "50", "5", "0,4", "3610"}});
-    EXPECT_EQ(ErrorText([&] { design.ReadLayerRow(0); }),
-              "'0,4' is not a valid floating point value");
-    design.AddLayerRow(TLayerRow{"Грунт", {"0", "0", "0", "0", "20 34"}});
-    EXPECT_EQ(ErrorText([&] { design.ReadLayerRow(1); }), "'20 34' is not a valid integer value");
+// A layer's thicknesses, step and price are never grouped numbers: each of the
+// four reads "." and "," alike whatever the user's separator, so a row typed
+// before the separator changed, or a sample typed with commas, still reads.
+// The material code stays a strict integer.
+TEST(DesignTest, LayerNumbersReadWithEitherSeparator) {
+    struct Case {
+        const char* text;
+        long double value;
+        const char* error;  // nullptr when the text reads
+    };
+    const Case cases[] = {
+        {"0,1", 0.1L, nullptr},
+        {"0.1", 0.1L, nullptr},
+        {"12,5", 12.5L, nullptr},
+        {"12.5", 12.5L, nullptr},
+        {"12.5 см", 12.5L, nullptr},
+        {"шаг", 0, "'шаг' is not a valid floating point value"},
+        {"12см", 0, "'12см' is not a valid floating point value"},
+        {"", 0, "'' is not a valid floating point value"},
+    };
+    for (char separator : {',', '.'}) {
+        const SeparatorGuard guard(separator);
+        for (const Case& c : cases) {
+            for (std::size_t column = 0; column < 4; ++column) {
+                TLayerRow row{"Песок", {"30", "70", "5", "1", "3610"}};
+                row.Values[column] = c.text;
+                TDesign design;
+                design.AddLayerRow(row);
+                const std::string where = std::string(c.text) + " in column " +
+                                          std::to_string(column) + " with " + separator;
+                if (c.error != nullptr) {
+                    EXPECT_EQ(ErrorText([&] { design.ReadLayerRow(0); }), c.error) << where;
+                    continue;
+                }
+                const TLayer layer = design.ReadLayerRow(0);
+                const long double read[] = {layer.Hmin, layer.Hmax, layer.Step, layer.Price};
+                EXPECT_EQ(read[column], c.value) << where;
+                EXPECT_EQ(layer.Code, 3610) << where;
+            }
+        }
+        TDesign design;
+        for (const char* code : {"3610.0", "36,1", "20 34"}) {
+            design.AddLayerRow(TLayerRow{"Грунт", {"0", "0", "0", "0", code}});
+            EXPECT_EQ(ErrorText([&] { design.ReadLayerRow(design.LayerCount() - 1); }),
+                      std::string("'") + code + "' is not a valid integer value")
+                << code << " with " << separator;
+        }
+    }
 }
 
 TEST(DesignTest, SwapLayerRowsExchangesNamesAndValues) {

@@ -305,37 +305,74 @@ TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
     }
 }
 
-TEST(ProjectFileTest, FailedReadKeepsTheChosenNameAndMarksTheDesignModified) {
+// Opening is all or nothing: a file that fails part way, or at its first
+// lines, leaves every input, the layer rows, the file name, the modified mark
+// and the selection options as they were.
+TEST(ProjectFileTest, FailedOpenLeavesTheDesignAsItWas) {
     TempDir dir;
-    const TDesign full = FullDesign();
-    const std::string path = dir.File("broken.rrc");
-    kadrix::WriteFileAtomically(path, WithLine(Image(full), 20, "x"));  // the Kb flag
+    const std::string image = Image(FullDesign());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"version 7", WithLine(image, 2, "7"), "Неподдерживаемая версия файла"},
+        {"wrong magic", WithLine(image, 1, "RBBX"), "Неверный формат файла данных"},
+        // The Kb flag, after the site block and the load group were read.
+        {"flag without a number", WithLine(image, 20, "x"), "Invalid numeric input"},
+        // The load standard, after the layers.
+        {"last integer without a number", WithLine(image, 70, "ГОСТ"), "Invalid numeric input"},
+    };
+    for (bool modified : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string path = dir.File("broken.rrc");
+            kadrix::WriteFileAtomically(path, c.bytes);
+            TDesign design;
+            design.SetItemIndex(param::LoadingGroupSelector, 1);
+            design.SetItemIndex(param::LoadingGroup, 2);
+            design.SetText(param::ObjName, "Открытый проект");
+            design.AddLayerRow(TLayerRow{"Песок", {"30", "70", "5", "0,4", "3610"}});
+            design.SetProjectFileName(dir.File("open.rrc"));
+            design.SetProjectModified(modified);
+            design.SetCalcOptions(5);
+            const TDesign before = design;
 
-    TDesign design;
-    EXPECT_EQ(ErrorText([&] { OpenProject(design, path); }), "Invalid numeric input");
-    EXPECT_EQ(design.ProjectFileName(), path);
-    EXPECT_TRUE(design.ProjectModified());
-    // Read before the error: new values; after it: the old ones.
-    EXPECT_EQ(design.ItemIndex(param::Category), full.ItemIndex(param::Category));
-    EXPECT_EQ(design.Text(16), full.Text(16));
-    EXPECT_EQ(design.ItemIndex(param::LoadingGroup), full.ItemIndex(param::LoadingGroup));
-    EXPECT_EQ(design.Text(3), "0");
-    EXPECT_EQ(design.Kn(), "");
+            EXPECT_EQ(ErrorText([&] { OpenProject(design, path); }), c.error) << c.what;
+            EXPECT_TRUE(design.SameInputs(before)) << c.what;
+            EXPECT_EQ(design.ProjectFileName(), dir.File("open.rrc")) << c.what;
+            EXPECT_EQ(design.ProjectModified(), modified) << c.what;
+            EXPECT_EQ(design.CalcOptions(), 5) << c.what;
+        }
+    }
 
     TDesign missing;
+    missing.SetText(param::ObjName, "Открытый проект");
+    const TDesign before = missing;
     const std::string absent = dir.File("нет.rrc");
     EXPECT_EQ(ErrorText([&] { OpenProject(missing, absent); }),
               "Файл \"" + absent + "\" не найден");
-    EXPECT_EQ(missing.ProjectFileName(), absent);
-    EXPECT_TRUE(missing.ProjectModified());
+    EXPECT_TRUE(missing.SameInputs(before));
+    EXPECT_EQ(missing.ProjectFileName(), kUntitledProjectName);
+    EXPECT_FALSE(missing.ProjectModified());
+}
 
+// A file read whole replaces every input it holds; what it does not hold
+// (the selection options) stays.
+TEST(ProjectFileTest, OpenTakesTheWholeFileItsNameAndClearsTheMark) {
+    TempDir dir;
+    const TDesign full = FullDesign();
     TDesign good;
+    good.AddLayerRow(TLayerRow{"Песок", {"30", "70", "5", "0,4", "3610"}});
     good.SetProjectModified(true);
+    good.SetCalcOptions(5);
     const std::string saved = dir.File("good.rrc");
     kadrix::WriteFileAtomically(saved, Image(full));
     OpenProject(good, saved);
-    EXPECT_FALSE(good.ProjectModified());
     EXPECT_TRUE(good.SameInputs(full));
+    EXPECT_EQ(good.ProjectFileName(), saved);
+    EXPECT_FALSE(good.ProjectModified());
+    EXPECT_EQ(good.CalcOptions(), 5);
 }
 
 TEST(ProjectFileTest, SaveWritesTheImageAndClearsTheMark) {
