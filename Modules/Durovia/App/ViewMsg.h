@@ -26,16 +26,25 @@ class TViewMsgDlg : public QDialog {
     Q_OBJECT
 
   public:
-    // `prompts` must outlive the window.
+    // `prompts` must outlive the window. `projectFile` is the file of the
+    // design the report is about; empty or kUntitledProjectName for a design
+    // not saved yet.
     TViewMsgDlg(TPrompts& prompts, const QString& caption, const std::vector<std::string>& lines,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const QString& projectFile = QString());
 
     // The lines as shown.
     std::vector<std::string> Lines() const;
 
-    // Prints the lines on `printer`, one printed line per line in the
-    // printer's default font, a new page where the next line does not fit,
-    // no wrapping. Raises kadrix::EInOutError when the printer fails.
+    // The project's name in the header of the printed pages: the project
+    // file's name without its folder, or "Без имени".
+    const QString& ProjectName() const { return projectName_; }
+
+    // Prints the lines on `printer` in the printer's default font, inside
+    // margins of at least 15 mm. A line wider than the page wraps, at a blank
+    // where it can, and goes on indented; the pieces of a line stay on one
+    // page unless they fill more than a page. Every page has a header (the
+    // window's caption and ProjectName()) and a footer (today's date and
+    // "Страница N из M"). Raises kadrix::EInOutError when the printer fails.
     void PrintLines(QPrinter& printer) const;
 
   public slots:
@@ -52,6 +61,7 @@ class TViewMsgDlg : public QDialog {
     void CopySelection() const;
 
     TPrompts& prompts_;
+    QString projectName_;
     QListWidget* lbMsg_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnSave_ = nullptr;
@@ -59,8 +69,9 @@ class TViewMsgDlg : public QDialog {
 };
 
 // Shows `lines` in the report window with `caption` and waits until the user
-// closes it.
+// closes it. `projectFile` is as for TViewMsgDlg.
 void ShowMessages(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
-                  const QString& caption = QString::fromUtf8(kDefaultMessagesCaption));
+                  const QString& caption = QString::fromUtf8(kDefaultMessagesCaption),
+                  const QString& projectFile = QString());
 
 }  // namespace durovia
