@@ -397,6 +397,23 @@ std::string FloatToStrGeneral(long double value, int precision) {
     return out;
 }
 
+std::string GridToStr(long double value) {
+    return FloatToStrGeneral(value, kGridPrecision);
+}
+
+double RoundToGrid(double value) {
+    if (!std::isfinite(value) || value == 0) {
+        return value;
+    }
+    // Through the shortest decimal text of that precision, free of the locale.
+    char text[40];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, kGridPrecision);
+    double rounded = value;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
+}
+
 std::string FloatToStrFixed(long double value, int decimals, int precision) {
     if (!std::isfinite(value)) {
         return FloatToStrGeneral(value);

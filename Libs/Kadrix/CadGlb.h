@@ -111,6 +111,17 @@ std::string FloatToStrGeneral(long double value, int precision = 15);
 // half away from zero on at most `precision` significant digits.
 std::string FloatToStrFixed(long double value, int decimals, int precision = 18);
 
+// Figures made by adding up the steps of a grid, such as a layer's thickness
+// and the sum of the thicknesses, are printed to this many significant
+// digits: the computation keeps its sums as they are, but the paper shows
+// "22,7", never "22,7000000000001".
+inline constexpr int kGridPrecision = 10;
+// A grid figure in the general format to kGridPrecision digits.
+std::string GridToStr(long double value);
+// A grid figure rounded to kGridPrecision significant digits, for outputs
+// that carry numbers rather than texts (JSON).
+double RoundToGrid(double value);
+
 using FormatArg = std::variant<long long, long double, std::string>;
 
 // The report formatting rules: %d, %u, %x, %s, %f, %e, %g, %% with optional

@@ -88,6 +88,32 @@ TEST(Numbers, GeneralFormat) {
     }
 }
 
+TEST(Numbers, GridFiguresPrintWithoutTheNoiseOfTheirSums) {
+    SeparatorGuard scope(',');
+    // Thicknesses as a walk over a grid adds them up, and a sum of them.
+    const auto walk = [](double from, double step, int steps) {
+        double h = from;
+        for (int i = 0; i < steps; ++i) {
+            h = h + step;
+        }
+        return h;
+    };
+    const double h1 = walk(18, 0.1, 47);
+    const double h2 = walk(40, 0.2, 99);
+    const double total = h1 + h2 + 22;
+    ASSERT_NE(FloatToStrGeneral(h1), "22,7");  // the noise the rounding removes
+    const std::vector<std::tuple<double, std::string, double>> cases = {
+        {h1, "22,7", 22.7},      {h2, "59,8", 59.8},
+        {total, "104,5", 104.5}, {24, "24", 24},
+        {0.5, "0,5", 0.5},       {0, "0", 0},
+        {-3.25, "-3,25", -3.25}, {123.456789, "123,456789", 123.456789},
+    };
+    for (const auto& [value, text, rounded] : cases) {
+        EXPECT_EQ(GridToStr(value), text) << value;
+        EXPECT_EQ(RoundToGrid(value), rounded) << value;
+    }
+}
+
 TEST(Numbers, FixedFormatRoundsHalfAwayFromZero) {
     SeparatorGuard scope(',');
     const std::vector<std::tuple<long double, int, std::string>> cases = {

@@ -1,5 +1,6 @@
 #include "DlgVariants.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,12 +9,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <exception>
 #include <string>
@@ -95,6 +97,64 @@ QString ObjectFileName(const QString& text) {
     return clean;
 }
 
+// The list of the variants read straight from the selection's store: a cell
+// is formatted when it is painted, so the window holds nothing per variant
+// and opens and closes at once however many there are.
+class TVariantsModel : public QAbstractTableModel {
+  public:
+    TVariantsModel(const TDesign& design, const TVariantList& variants, QObject* parent)
+        : QAbstractTableModel(parent), variants_(variants) {
+        captions_ << QStringLiteral("Стоимость");
+        for (int i = 0; i < variants.LayerCount(); ++i) {
+            const std::string name = i < design.LayerCount() ? design.LayerRow(i).Name : "";
+            captions_ << Qs(kadrix::Format("Слой %d - %s", i + 1, name));
+        }
+        tips_.resize(captions_.size());
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : variants_.Count();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(captions_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        const int row = index.row();
+        if (index.column() == 0) {
+            return Qs(kadrix::FloatToStrFixed(variants_.Key(row), 0, 15));
+        }
+        return Qs(kadrix::GridToStr(variants_.Thickness(row, index.column() - 1)));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= captions_.size()) {
+            return {};
+        }
+        if (role == Qt::DisplayRole) {
+            return captions_[section];
+        }
+        if (role == Qt::ToolTipRole && !tips_[section].isEmpty()) {
+            return tips_[section];
+        }
+        return {};
+    }
+
+    // A caption cut by its column is shown whole as a hint.
+    void SetCut(int section, bool cut) { tips_[section] = cut ? captions_[section] : QString(); }
+
+  private:
+    const TVariantList& variants_;
+    QStringList captions_;
+    QStringList tips_;
+};
+
 }  // namespace
 
 TVariantsDlg::TVariantsDlg(TPrompts& prompts, const TDesign& design, const TVariantList& variants,
@@ -112,7 +172,7 @@ TVariantsDlg::TVariantsDlg(TPrompts& prompts, const TDesign& design, const TVari
         this);
     caption->setObjectName(QStringLiteral("lbVariants"));
 
-    lvVariants_ = new QTreeWidget(this);
+    lvVariants_ = new QTreeView(this);
     lvVariants_->setObjectName(QStringLiteral("lvVariants"));
     caption->setBuddy(lvVariants_);
     lvVariants_->setRootIsDecorated(false);
@@ -179,7 +239,8 @@ TVariantsDlg::TVariantsDlg(TPrompts& prompts, const TDesign& design, const TVari
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     FillList();
-    connect(lvVariants_, &QTreeWidget::itemSelectionChanged, this, &TVariantsDlg::UpdatePreview);
+    connect(lvVariants_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TVariantsDlg::UpdatePreview);
     SelectRow(variants_.Count() > 0 ? 0 : -1);
     UpdatePreview();
     lvVariants_->setFocus();
@@ -205,56 +266,34 @@ void TVariantsDlg::showEvent(QShowEvent* event) {
 }
 
 void TVariantsDlg::FillList() {
-    const int layers = variants_.LayerCount();
-    auto* header = new QTreeWidgetItem;
-    header->setText(0, QStringLiteral("Стоимость"));
-    for (int i = 0; i < layers; ++i) {
-        const std::string name = i < design_.LayerCount() ? design_.LayerRow(i).Name : "";
-        header->setText(i + 1, Qs(kadrix::Format("Слой %d - %s", i + 1, name)));
-    }
-    lvVariants_->setColumnCount(layers + 1);
-    lvVariants_->setHeaderItem(header);
+    auto* model = new TVariantsModel(design_, variants_, lvVariants_);
+    lvVariants_->setModel(model);
     QHeaderView* view = lvVariants_->header();
     const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-    for (int c = 0; c <= layers; ++c) {
+    for (int c = 0; c < model->columnCount(); ++c) {
         const int width = c == 0 ? kCostColumnWidth : kLayerColumnWidth;
         lvVariants_->setColumnWidth(c, width);
         // The layers' names are long: the whole caption is a hint away.
-        const QString text = header->text(c);
-        if (view->fontMetrics().horizontalAdvance(text) + margins > width) {
-            header->setToolTip(c, text);
-        }
+        const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        model->SetCut(c, view->fontMetrics().horizontalAdvance(text) + margins > width);
     }
-
-    QList<QTreeWidgetItem*> items;
-    items.reserve(variants_.Count());
-    for (std::int32_t row = 0; row < variants_.Count(); ++row) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, Qs(kadrix::FloatToStrFixed(variants_.Index.GetRec(row).Key, 0, 15)));
-        int c = 1;
-        for (const double h : variants_.GetVariantThicknesses(row)) {
-            item->setText(c++, Qs(kadrix::FloatToStrGeneral(h)));
-        }
-        items.push_back(item);
-    }
-    lvVariants_->addTopLevelItems(items);
     stVarCount_->setText(Qs(kadrix::Format("Всего %d вариантов", variants_.Count())));
 }
 
 int TVariantsDlg::SelectedRow() const {
-    const QList<QTreeWidgetItem*> selected = lvVariants_->selectedItems();
-    return selected.isEmpty() ? -1 : lvVariants_->indexOfTopLevelItem(selected.front());
+    const QModelIndexList selected = lvVariants_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void TVariantsDlg::SelectRow(int row) {
-    QTreeWidgetItem* item = lvVariants_->topLevelItem(row);
-    if (item == nullptr) {
+    const QModelIndex index = lvVariants_->model()->index(row, 0);
+    if (!index.isValid()) {
         lvVariants_->clearSelection();
         return;
     }
-    lvVariants_->setCurrentItem(item);
-    item->setSelected(true);
-    lvVariants_->scrollToItem(item);
+    lvVariants_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lvVariants_->scrollTo(index);
 }
 
 void TVariantsDlg::UpdatePreview() {
@@ -326,7 +365,7 @@ void TVariantsDlg::btnReportClick() {
             result = RunVariantCheck(design_, variants_.GetVariantThicknesses(row), context);
         });
         ShowMessages(prompts_, this, result.Report.Lines(),
-                     QString::fromUtf8(kVariantReportCaption));
+                     QString::fromUtf8(kVariantReportCaption), Qs(design_.ProjectFileName()));
     });
 }
 
@@ -348,8 +387,15 @@ void TVariantsDlg::bbResultClick() {
                             Ss(sheetTemplate_), context);
         });
     });
-    if (filled && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        ShowErrorBox(prompts_, this, QStringLiteral("Не удается открыть файл \"%1\"").arg(path));
+    // The sheet is saved; a desktop without a program for it is no error of
+    // the sheet.
+    if (filled && !prompts_.OpenExternal(QUrl::fromLocalFile(path))) {
+        prompts_.MsgBox(this,
+                        QStringLiteral("Ведомость результатов сохранена в файл \"%1\". Открыть ее "
+                                       "не удалось: на компьютере не задана программа для "
+                                       "документов Word (.docx).")
+                            .arg(QDir::toNativeSeparators(path)),
+                        msg_button::Ok, TMsgIcon::Information);
     }
 }
 

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace kadrix {
@@ -82,7 +82,7 @@ class TVariantsDlg : public QDialog {
     const TVariantList& variants_;
     QString sheetTemplate_;
 
-    QTreeWidget* lvVariants_ = nullptr;
+    QTreeView* lvVariants_ = nullptr;
     QLabel* stVarCount_ = nullptr;
     CadView* cvPreview_ = nullptr;
     QPushButton* btnReport_ = nullptr;

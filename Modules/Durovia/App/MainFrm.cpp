@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "AppResources.h"
@@ -506,14 +507,10 @@ bool RUvadUdiRoveRevo::NewProject() {
 
 bool RUvadUdiRoveRevo::OpenProjectFile(const QString& path) {
     return RunGuarded(prompts_, this, [&] {
-        try {
-            OpenProject(design_, Ss(path));
-        } catch (...) {
-            // What was read stays in the design; the controls show it.
-            SetProjectFileName(Qs(design_.ProjectFileName()));
-            LoadControls();
-            throw;
-        }
+        // All or nothing: a file that cannot be read raises before anything
+        // changed, and the window goes on with its design, its name, its
+        // modified mark and its controls as they were.
+        OpenProject(design_, Ss(path));
         SetProjectFileName(Qs(design_.ProjectFileName()));
         LoadControls();
         statusBar()->clearMessage();
@@ -643,7 +640,7 @@ void RUvadUdiRoveRevo::dropEvent(QDropEvent* event) {
 // --- The calculation commands
 
 void RUvadUdiRoveRevo::ShowReport(const std::vector<std::string>& lines, const QString& caption) {
-    ShowMessages(prompts_, this, lines, caption);
+    ShowMessages(prompts_, this, lines, caption, Qs(design_.ProjectFileName()));
 }
 
 void RUvadUdiRoveRevo::RunCheck(TCheckCommand command) {
@@ -665,11 +662,13 @@ void RUvadUdiRoveRevo::miCalcLoadingsClick() {
 
 // --- The construction selection
 
-TSelectionResult RUvadUdiRoveRevo::RunSelection() {
+TSelectionResult RUvadUdiRoveRevo::RunSelection(
+    const std::function<void(const TSelectionResult&)>& prepare) {
     // The selection runs on the core's workers; this thread waits in an event
     // loop, so the window repaints and "Стоп" is heard. Nothing of the window
     // can be used meanwhile.
     TWindowProgress progress(this);
+    progress.HoldOnClose(QStringLiteral("Подготовка списка вариантов..."));
     TSelectionResult result;
     std::exception_ptr error;
     QEventLoop loop;
@@ -693,6 +692,13 @@ TSelectionResult RUvadUdiRoveRevo::RunSelection() {
     loop.exec();
     worker.join();
     running_ = nullptr;
+    if (!error && !closeAfterRun_) {
+        try {
+            prepare(result);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
     progress.Finish();
     setEnabled(true);
     for (const std::string& text : progress.TakeWarnings()) {
@@ -724,7 +730,12 @@ void RUvadUdiRoveRevo::miCalcAllClick() {
         }
         design_.SetCalcOptions(options);
 
-        TSelectionResult result = RunSelection();
+        std::unique_ptr<TVariantsDlg> list;
+        TSelectionResult result = RunSelection([&](const TSelectionResult& run) {
+            if (run.Outcome == TSelectionOutcome::Found) {
+                list = std::make_unique<TVariantsDlg>(prompts_, design_, *run.Variants, this);
+            }
+        });
         switch (result.Outcome) {
             case TSelectionOutcome::InvalidRanges:
                 ShowReport(result.Report.Lines(), QString::fromUtf8(kRangeMessagesCaption));
@@ -735,10 +746,14 @@ void RUvadUdiRoveRevo::miCalcAllClick() {
             case TSelectionOutcome::NoneFound:
                 prompts_.MsgBox(this, QString::fromUtf8(kNoVariantMessage), msg_button::Ok,
                                 TMsgIcon::None);
+                // An error of the report takes the report's place in the error box.
+                if (result.ReportError) {
+                    std::rethrow_exception(result.ReportError);
+                }
                 ShowReport(result.Report.Lines(), QString::fromUtf8(kMaxThicknessCaption));
                 break;
             case TSelectionOutcome::Found:
-                ShowVariants(prompts_, this, design_, *result.Variants);
+                list->exec();
                 break;
         }
     });
@@ -849,12 +864,12 @@ void RUvadUdiRoveRevo::SelectLayerRow(int row) {
 
 void RUvadUdiRoveRevo::btnAddClick() {
     RunGuardedCommand([this] {
-        TLayer layer;
-        if (!EditLayer(prompts_, this, false, layer)) {
+        const std::optional<TLayer> layer = EditLayer(prompts_, this, false);
+        if (!layer) {
             return;
         }
         const int row = design_.AddLayerRow();
-        design_.WriteLayerRow(row, layer);
+        design_.WriteLayerRow(row, *layer);
         MarkModified();
         FillLayerList();
         SelectLayerRow(row);
@@ -882,11 +897,13 @@ void RUvadUdiRoveRevo::btnEditClick() {
         return;
     }
     RunGuardedCommand([this, row] {
-        TLayer layer = design_.ReadLayerRow(row);
-        if (!EditLayer(prompts_, this, true, layer)) {
+        // The dialog takes the row's texts, not its numbers: a row opens
+        // whatever it holds, so a value that does not read can be put right.
+        const std::optional<TLayer> layer = EditLayer(prompts_, this, true, design_.LayerRow(row));
+        if (!layer) {
             return;
         }
-        design_.WriteLayerRow(row, layer);
+        design_.WriteLayerRow(row, *layer);
         MarkModified();
         FillLayerList();
         SelectLayerRow(row);

@@ -160,7 +160,9 @@ class RUvadUdiRoveRevo : public QMainWindow {
     // Hands `url` to the desktop; says so when the desktop cannot open it.
     void OpenOnDesktop(const QUrl& url);
     // Runs the selection off this thread and waits for it, the window alive.
-    TSelectionResult RunSelection();
+    // `prepare` makes what shows the result while the progress window still
+    // says so; it is not called when the selection failed or was stopped.
+    TSelectionResult RunSelection(const std::function<void(const TSelectionResult&)>& prepare);
     void ShowReport(const std::vector<std::string>& lines, const QString& caption);
     // The check made when the user leaves a numeric field.
     void CheckOnLeave(QLineEdit* edit);

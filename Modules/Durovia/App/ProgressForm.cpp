@@ -27,6 +27,9 @@ TProgressForm::TProgressForm(const QString& title, QWidget* owner)
     lbPercent_->setObjectName(QStringLiteral("lbPercent"));
     lbTime_ = new QLabel(QStringLiteral("0 сек."), this);
     lbTime_->setObjectName(QStringLiteral("lbTime"));
+    lbStage_ = new QLabel(this);
+    lbStage_->setObjectName(QStringLiteral("lbStage"));
+    lbStage_->hide();
     btnStop_ = new QPushButton(QStringLiteral("Стоп"), this);
     btnStop_->setObjectName(QStringLiteral("btnStop"));
     btnStop_->setDefault(true);
@@ -43,6 +46,7 @@ TProgressForm::TProgressForm(const QString& title, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar_);
     layout->addLayout(texts);
+    layout->addWidget(lbStage_);
     layout->addLayout(buttons);
     setFixedSize(QSize(340, 0).expandedTo(sizeHint()));
 
@@ -59,6 +63,22 @@ void TProgressForm::SetProgress(std::int64_t position, std::int64_t total, const
     bar_->setValue(total > 0 ? static_cast<int>(position * 1000 / total) : 0);
     lbPercent_->setText(percent);
     lbTime_->setText(elapsed);
+}
+
+void TProgressForm::SetStage(const QString& text) {
+    lbStage_->setText(text);
+    if (lbStage_->isHidden()) {
+        lbStage_->show();
+        setFixedSize(QSize(width(), 0).expandedTo(sizeHint()));
+    }
+    repaint();
+}
+
+void TProgressForm::SetFinishing(const QString& text) {
+    bar_->setValue(bar_->maximum());
+    lbPercent_->setText(QStringLiteral("100%"));
+    btnStop_->setEnabled(false);
+    SetStage(text);
 }
 
 void TProgressForm::reject() {
@@ -119,11 +139,25 @@ void TWindowProgress::ApplyUpdate() {
     }
 }
 
+void TWindowProgress::ShowStage(const std::string& text) {
+    const QString stage = Qs(text);
+    QMetaObject::invokeMethod(
+        this,
+        [this, stage] {
+            if (form_ != nullptr) {
+                form_->SetStage(stage);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void TWindowProgress::Close() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (form_ != nullptr) {
+            if (form_ != nullptr && !holdText_.isEmpty()) {
+                form_->SetFinishing(holdText_);
+            } else if (form_ != nullptr) {
                 form_->hide();
                 form_->deleteLater();
                 form_ = nullptr;

@@ -31,6 +31,12 @@ class TProgressForm : public QDialog {
 
     void SetProgress(std::int64_t position, std::int64_t total, const QString& percent,
                      const QString& elapsed);
+    // What the command does now, under the bar; repainted at once, as the
+    // window's thread may be busy with it next.
+    void SetStage(const QString& text);
+    // The command has ended and its result is being shown: the bar is full
+    // and there is nothing left to stop.
+    void SetFinishing(const QString& text);
 
   signals:
     void StopPressed();
@@ -47,6 +53,7 @@ class TProgressForm : public QDialog {
     QProgressBar* bar_ = nullptr;
     QLabel* lbPercent_ = nullptr;
     QLabel* lbTime_ = nullptr;
+    QLabel* lbStage_ = nullptr;
     QPushButton* btnStop_ = nullptr;
 };
 
@@ -72,9 +79,13 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
     void Close() override;
     void SetWaitCursor(bool on) override;
     void ShowWarning(const std::string& text) override;
+    void ShowStage(const std::string& text) override;
 
     // From the window's thread.
     void RequestStop() { stop_.store(true); }
+    // When the command closes the progress, the window stays, saying
+    // `text`, until Finish: for a result that takes a moment to show.
+    void HoldOnClose(const QString& text) { holdText_ = text; }
     // Closes what is still shown (the window, the cursor); call once the
     // command has ended.
     void Finish();
@@ -89,6 +100,7 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
     QWidget* owner_;
     std::atomic<bool> stop_{false};
     TProgressForm* form_ = nullptr;  // window's thread only
+    QString holdText_;               // window's thread only
     bool waitCursor_ = false;        // window's thread only
 
     std::mutex mutex_;  // guards what follows

@@ -73,8 +73,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
     app.set_help_flag("-h,--help", "показать эту справку и выйти");
     std::string separator;
     app.add_option("--decimal-separator", separator,
-                   "разделитель дробной части в отчете и в числах слоев "
-                   "(по умолчанию - из настроек языка)")
+                   "разделитель дробной части в отчетах и списках вариантов (по умолчанию - "
+                   "из настроек языка); числа слоев читаются с любым разделителем")
         ->type_name("SEP")
         ->check(CLI::Validator(CheckSeparator, "", "separator"));
     std::string catalogue;
@@ -346,6 +346,11 @@ class TTerminalProgress : public TProgressSink {
         Draw(total > 0 ? static_cast<int>(position * kWidth / total) : 0, percent, elapsed);
     }
     bool StopRequested() override { return stopRequested; }
+    void ShowStage(const std::string& text) override {
+        if (tty_) {
+            err_ << "\r\033[K" << title_ << " " << text << std::flush;
+        }
+    }
     void Close() override {
         if (tty_) {
             err_ << "\r\033[K" << std::flush;
@@ -370,71 +375,94 @@ class TTerminalProgress : public TProgressSink {
     void (*previous_)(int) = nullptr;
 };
 
-// Right-aligns the cells of each column to its widest cell.
-std::string FormatTable(const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::size_t> widths;
-    for (const auto& row : rows) {
-        widths.resize(std::max(widths.size(), row.size()), 0);
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], kadrix::Utf8Length(row[c]));
+}  // namespace
+
+void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants) {
+    // Written row by row: a first pass over the store measures the columns,
+    // a second one writes the rows, so a list of a million variants never
+    // stands whole in memory as text.
+    const int layers = variants.LayerCount();
+    std::vector<std::string> header = {"Стоимость"};
+    for (int i = 0; i < layers; ++i) {
+        const std::string name = i < design.LayerCount() ? design.LayerRow(i).Name : "";
+        header.push_back(kadrix::Format("Слой %d - %s", i + 1, name));
+    }
+    const auto cell = [&](std::int32_t row, int column) {
+        return column == 0 ? kadrix::FloatToStrFixed(variants.Key(row), 0, 15)
+                           : kadrix::GridToStr(variants.Thickness(row, column - 1));
+    };
+    std::vector<std::size_t> widths(header.size());
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        widths[c] = kadrix::Utf8Length(header[c]);
+    }
+    for (std::int32_t j = 0; j < variants.Count(); ++j) {
+        for (int c = 0; c <= layers; ++c) {
+            widths[std::size_t(c)] =
+                std::max(widths[std::size_t(c)], kadrix::Utf8Length(cell(j, c)));
         }
     }
-    std::string text;
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0) {
-                text += "  ";
-            }
-            text += std::string(widths[c] - kadrix::Utf8Length(row[c]), ' ') + row[c];
+    std::string line;
+    const auto put = [&](std::size_t c, const std::string& text, std::size_t length) {
+        if (c > 0) {
+            line += "  ";
         }
-        text += '\n';
+        line.append(widths[c] - length, ' ');
+        line += text;
+    };
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        put(c, header[c], kadrix::Utf8Length(header[c]));
+    }
+    out_ << line << '\n';
+    for (std::int32_t j = 0; j < variants.Count(); ++j) {
+        line.clear();
+        for (int c = 0; c <= layers; ++c) {
+            const std::string text = cell(j, c);
+            put(std::size_t(c), text, kadrix::Utf8Length(text));
+        }
+        out_ << line << '\n';
+    }
+    out_ << kadrix::Format("Всего %d вариантов", variants.Count()) << '\n';
+}
+
+namespace {
+
+// A value's JSON text as dump(2) writes it at the given depth of nesting.
+std::string NestedJson(const nlohmann::ordered_json& value, int depth) {
+    std::string text = value.dump(2);
+    const std::string indent(std::size_t(2 * depth), ' ');
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        text.insert(at + 1, indent);
     }
     return text;
 }
 
 }  // namespace
 
-void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> header = {"Стоимость"};
-    for (int i = 0; i < design.LayerCount(); ++i) {
-        header.push_back(kadrix::Format("Слой %d - %s", i + 1, design.LayerRow(i).Name));
-    }
-    rows.push_back(header);
-    for (std::int32_t j = 0; j < variants.Count(); ++j) {
-        std::vector<std::string> row = {
-            kadrix::FloatToStrFixed(variants.Index.GetRec(j).Key, 0, 15)};
-        for (double h : variants.GetVariantThicknesses(j)) {
-            row.push_back(kadrix::FloatToStrGeneral(h, 15));
-        }
-        rows.push_back(row);
-    }
-    out_ << FormatTable(rows) << kadrix::Format("Всего %d вариантов", variants.Count()) << '\n';
-}
-
 void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& variants,
                                 std::int64_t combinations) {
-    nlohmann::ordered_json doc;
-    doc["combinations"] = combinations;
-    doc["count"] = variants.Count();
+    // The document dump(2) would write, written one variant at a time.
     nlohmann::ordered_json layers = nlohmann::ordered_json::array();
     for (int i = 0; i < design.LayerCount(); ++i) {
         layers.push_back(design.LayerRow(i).Name);
     }
-    doc["layers"] = layers;
+    out_ << "{\n  \"combinations\": " << nlohmann::ordered_json(combinations).dump()
+         << ",\n  \"count\": " << nlohmann::ordered_json(variants.Count()).dump()
+         << ",\n  \"layers\": " << NestedJson(layers, 1) << ",\n  \"variants\": [";
     const std::vector<double> prices = LayerPrices(design);
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::int32_t j = 0; j < variants.Count(); ++j) {
         const std::vector<double> thicknesses = variants.GetVariantThicknesses(j);
         nlohmann::ordered_json item;
         item["position"] = j + 1;
         item["cost"] = static_cast<double>(VariantCost(thicknesses, prices));
-        item["key"] = variants.Index.GetRec(j).Key;
-        item["thicknesses"] = thicknesses;
-        list.push_back(item);
+        item["key"] = variants.Key(j);
+        nlohmann::ordered_json printed = nlohmann::ordered_json::array();
+        for (const double h : thicknesses) {
+            printed.push_back(kadrix::RoundToGrid(h));
+        }
+        item["thicknesses"] = std::move(printed);
+        out_ << (j == 0 ? "\n    " : ",\n    ") << NestedJson(item, 2);
     }
-    doc["variants"] = list;
-    out_ << doc.dump(2) << '\n';
+    out_ << (variants.Count() > 0 ? "\n  ]" : "]") << "\n}\n";
 }
 
 int TCliApp::RunSelect(const TSelectArgs& args) {
@@ -459,6 +487,9 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                     return kExitError;
                 case TSelectionOutcome::NoneFound:
                     err_ << kNoVariantMessage << std::endl;
+                    if (result.ReportError) {
+                        std::rethrow_exception(result.ReportError);
+                    }
                     ShowMessages(kMaxThicknessCaption, result.Report);
                     return kExitFailed;
                 case TSelectionOutcome::Found:

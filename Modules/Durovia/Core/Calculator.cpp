@@ -412,10 +412,16 @@ TMatRec TCalculator::LayerRecord(std::int32_t code, double hsum) {
         SetShear(rec, GranularShear(code, static_cast<double>(snp)));
         rec.Gamma = UnitWeight(code);
     } else if (family == TCodeFamily::CohesiveSoil) {
-        const long double w = DesignSoilHumidity(
-            code, design_.GetIntParam(param::Zone), design_.GetIntParam(param::TerraType), hsum,
-            design_.GetFloatParam(param::Delta2), design_.GetReliability(),
-            design_.GetIntParam(param::GruntType), design_.GetIntParam(param::ReliefType));
+        // Read one by one, in the frost check's order, so that every build
+        // names the same missing input first.
+        const int relief = design_.GetIntParam(param::ReliefType);
+        const int grunt = design_.GetIntParam(param::GruntType);
+        const long double reliability = design_.GetReliability();
+        const long double delta2 = design_.GetFloatParam(param::Delta2);
+        const int scheme = design_.GetIntParam(param::TerraType);
+        const int zone = design_.GetIntParam(param::Zone);
+        const long double w =
+            DesignSoilHumidity(code, zone, scheme, hsum, delta2, reliability, grunt, relief);
         rec.Par1 = static_cast<double>(w);
         SetAllModuli(rec, SoilModulus(code, rec.Par1));
         const long double snp = LayerApplications();

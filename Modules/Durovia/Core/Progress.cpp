@@ -77,6 +77,12 @@ void TProgress::EndProgress() {
     title_.clear();
 }
 
+void TProgress::SetStage(const std::string& text) {
+    if (open_) {
+        sink_->ShowStage(text);
+    }
+}
+
 void TProgress::BeginWait() {
     if (waitDepth_++ == 0 && sink_ != nullptr) {
         sink_->SetWaitCursor(true);

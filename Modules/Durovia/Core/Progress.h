@@ -27,6 +27,9 @@ class TProgressSink {
     virtual bool StopRequested() = 0;
     virtual void Close() = 0;
     virtual void SetWaitCursor(bool on) { (void)on; }
+    // What the command is doing now, when it is more than counting steps
+    // ("Упорядочение вариантов..."); shown until the sink closes.
+    virtual void ShowStage(const std::string& text) { (void)text; }
 };
 
 // TProgress is the indicator of one run of a command. Calls nest: only the
@@ -51,6 +54,8 @@ class TProgress {
     void BeginProgress(std::int64_t total);
     void StepProgress(std::int64_t n = 1);
     void EndProgress();
+    // Tells the open sink what the command is doing now.
+    void SetStage(const std::string& text);
     void BeginWait();
     void EndWait();
 

@@ -47,10 +47,6 @@ constexpr const char* kCostUndefined = "Невозможно вычислить 
 constexpr const char* kTotalThicknessUndefined = "Невозможно вычислить общую толщину конструкции";
 constexpr const char* kTotalCostUndefined = "Невозможно вычислить общую стоимость конструкции";
 
-std::string General(long double value) {
-    return kadrix::FloatToStrGeneral(value, kSheetPrecision);
-}
-
 std::string Fixed(long double value, int decimals) {
     return kadrix::FloatToStrFixed(value, decimals, kSheetPrecision);
 }
@@ -147,7 +143,7 @@ void FillTables(const TDesign& design, TCalculator& calc, const std::vector<doub
         }
         Put(kResultsTable, results[0], i, number);
         Put(kResultsTable, results[1], i, row.Name);
-        Put(kResultsTable, results[2], i, General(thickness));
+        Put(kResultsTable, results[2], i, kadrix::GridToStr(thickness));
         Put(kResultsTable, results[7], i, Fixed(cost, 2));
         if (const auto& f = figures.Shear[std::size_t(i)]) {
             PutFigures(results, i, kShearCriterion, *f, 5);
@@ -176,7 +172,7 @@ void FillTables(const TDesign& design, TCalculator& calc, const std::vector<doub
 
     // Only the first occurrence of each total is replaced.
     WordGoToStart();
-    WordReplaceNext("<#HALL#>", General(totalThickness));
+    WordReplaceNext("<#HALL#>", kadrix::GridToStr(totalThickness));
     progress.StepProgress(1);
     WordGoToStart();
     WordReplaceNext("<#SALL#>", Fixed(totalCost, 2));

@@ -297,6 +297,9 @@ void TVariantList::FinishCollecting() {
     }
     Index.EndUpdate();
     collected_.reset();
+    // Where the walks stopped only saves time while variants come in; a
+    // variant stored later walks from its cost again to the same key.
+    std::unordered_map<std::uint64_t, double>().swap(resume_);
 }
 
 std::vector<double> TVariantList::GetVariantThicknesses(std::int32_t row) const {
@@ -588,8 +591,10 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
                 }
             }
         }
+        // The progress stays up while the variants are put in order.
+        progress.SetStage(kSortingStage);
+        variants->FinishCollecting();
     }
-    variants->FinishCollecting();
     if (variants->Count() > 0) {
         result.Outcome = TSelectionOutcome::Found;
         result.Variants = std::move(variants);
@@ -597,8 +602,14 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
     }
     result.Outcome = TSelectionOutcome::NoneFound;
     TCalculator calc(design, extra, &warnings);
-    calc.VariantCheck(calc.MaxThicknessVector(), true);
-    result.Report = std::move(calc.Report());
+    // The report explains the "none"; when it stops with an error, that error
+    // is the explanation, and the outcome still says that nothing passed.
+    try {
+        calc.VariantCheck(calc.MaxThicknessVector(), true);
+        result.Report = std::move(calc.Report());
+    } catch (...) {
+        result.ReportError = std::current_exception();
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ inline constexpr const char* kNoVariantMessage =
     "Ни одна из конструкций не удовлетворяет заданным условиям";
 inline constexpr const char* kMaxThicknessCaption = "Расчеты при максимальных толщинах";
 inline constexpr const char* kRangeMessagesCaption = "Сообщения";
+// What the progress shows once every combination is checked, while the
+// passing ones are put in the order of their cost.
+inline constexpr const char* kSortingStage = "Упорядочение вариантов по стоимости...";
 
 // The thickness ranges of the layers, one element per layer row.
 struct TLayerRanges {
@@ -76,6 +80,12 @@ class TVariantList {
     void FinishCollecting();
     // The thicknesses of the variant listed at `row` (cheapest first).
     std::vector<double> GetVariantThicknesses(std::int32_t row) const;
+    // One cell of the list, read in place: the cost key of the variant at
+    // `row` and the thickness of its layer `layer`.
+    double Key(std::int32_t row) const { return Index.GetRec(row).Key; }
+    double Thickness(std::int32_t row, int layer) const {
+        return Store.Items(Index.GetRec(row).Value * layerCount_ + layer);
+    }
 
     kadrix::TDoubleArray Store;
     kadrix::TSortArray Index;
@@ -111,6 +121,9 @@ struct TSelectionResult {
     // Shown under kRangeMessagesCaption or kMaxThicknessCaption; empty when
     // variants were found.
     TReport Report;
+    // NoneFound: the error that stopped the report at the maximum thicknesses,
+    // to be shown after kNoVariantMessage in the report's place.
+    std::exception_ptr ReportError;
     std::unique_ptr<TVariantList> Variants;
 };
 

@@ -2,7 +2,6 @@
 // report, the results sheet and the drawing of the selected variant, the
 // questions before a file is replaced, and the preview.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
@@ -54,8 +53,8 @@ namespace {
 constexpr const char* kSample = "highway-cat2.rrc";
 constexpr const char* kSheetTemplate = TEST_BINARY_DIR "/bin/ShRigidConstruction.dotx";
 
-QTreeWidget* List(const QWidget& dialog) {
-    return Child<QTreeWidget>(dialog, "lvVariants");
+QTreeView* List(const QWidget& dialog) {
+    return Child<QTreeView>(dialog, "lvVariants");
 }
 QPushButton* Button(const QWidget& dialog, const char* name) {
     return Child<QPushButton>(dialog, name);
@@ -65,19 +64,24 @@ const kadrix::TDrawing* Preview(const QWidget& dialog) {
 }
 
 // The header captions and the cells of the list, row by row.
-QStringList Captions(const QTreeWidget& list) {
+QStringList Captions(const QTreeView& list) {
     QStringList captions;
-    for (int c = 0; c < list.columnCount(); ++c) {
-        captions << list.headerItem()->text(c);
+    for (int c = 0; c < list.model()->columnCount(); ++c) {
+        captions << list.model()->headerData(c, Qt::Horizontal).toString();
     }
     return captions;
 }
-QList<QStringList> Cells(const QTreeWidget& list) {
+// The hint of a column's caption; empty when the caption fits.
+QString CaptionTip(const QTreeView& list, int column) {
+    return list.model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+}
+QList<QStringList> Cells(const QTreeView& list) {
+    const QAbstractItemModel& model = *list.model();
     QList<QStringList> rows;
-    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+    for (int r = 0; r < model.rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < list.columnCount(); ++c) {
-            row << list.topLevelItem(r)->text(c);
+        for (int c = 0; c < model.columnCount(); ++c) {
+            row << model.index(r, c).data().toString();
         }
         rows << row;
     }
@@ -149,14 +153,6 @@ struct TModalWatch {
 };
 
 // Catches the documents the window hands to the desktop.
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> Urls;
-  public slots:
-    void Open(const QUrl& url) { Urls << url; }
-};
-
 // One variant built by hand: its thicknesses.
 using TThicknesses = std::vector<double>;
 
@@ -214,7 +210,6 @@ class TDlgVariantsTest : public QObject {
     TDesign sample_;
     std::unique_ptr<TVariantList> variants_;
     std::unique_ptr<TScriptedPrompts> prompts_;
-    TUrlCatcher urls_;
 };
 
 void TDlgVariantsTest::initTestCase() {
@@ -235,12 +230,9 @@ void TDlgVariantsTest::initTestCase() {
 
 void TDlgVariantsTest::init() {
     prompts_ = std::make_unique<TScriptedPrompts>();
-    urls_.Urls.clear();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls_, "Open");
 }
 
 void TDlgVariantsTest::cleanup() {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     prompts_.reset();
 }
 
@@ -259,18 +251,18 @@ void TDlgVariantsTest::ListIsWhatTheCliPrints() {
     bool costTipped = true;
     QStringList tips;
     WhenModal<TVariantsDlg>([&](TVariantsDlg* dialog) {
-        const QTreeWidget* list = List(*dialog);
+        const QTreeView* list = List(*dialog);
         captions = Captions(*list);
         cells = Cells(*list);
         count = Child<QLabel>(*dialog, "stVarCount")->text();
         title = dialog->windowTitle();
         caption = Child<QLabel>(*dialog, "lbVariants")->text();
-        for (int c = 0; c < list->columnCount(); ++c) {
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
             widths << list->columnWidth(c);
         }
-        costTipped = !list->headerItem()->toolTip(0).isEmpty();
-        for (int c = 1; c < list->columnCount(); ++c) {
-            tips << list->headerItem()->toolTip(c);
+        costTipped = !CaptionTip(*list, 0).isEmpty();
+        for (int c = 1; c < list->model()->columnCount(); ++c) {
+            tips << CaptionTip(*list, c);
         }
         selected = dialog->SelectedRow();
         dialog->reject();
@@ -373,25 +365,30 @@ void TDlgVariantsTest::SheetOfTheRowIsSavedAndOpened() {
              Temp(QString::fromStdString(sample_.GetTextParam(param::ObjName)) +
                   QStringLiteral(" - вариант 2.docx")));
     QVERIFY(ReadAll(path).startsWith("PK"));
-    QCOMPARE(urls_.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(prompts_->Opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(prompts_->Boxes.empty());
     QVERIFY(dialog->isVisible());
 }
 
 void TDlgVariantsTest::SheetThatCannotBeOpenedIsReported() {
-    // A handler without the method named: the desktop answers that it could
-    // not open the document.
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls_, "NoSuchMethod");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchMethod")));
+    // A desktop without a program for the document: the sheet is saved all
+    // the same, and the box says so, with no error.
+    prompts_->DesktopOpens = false;
     const auto dialog = SampleWindow();
     const QString path = Temp(QStringLiteral("неоткрытая.docx"));
     prompts_->SaveNames.push_back(path);
     Button(*dialog, "bbResult")->click();
 
     QVERIFY(ReadAll(path).startsWith("PK"));
+    QCOMPARE(prompts_->Opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
     QCOMPARE(prompts_->Boxes.size(), std::size_t(1));
-    QCOMPARE(prompts_->Boxes[0].Text, QStringLiteral("Не удается открыть файл \"%1\"").arg(path));
-    QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Error);
+    QCOMPARE(prompts_->Boxes[0].Text,
+             QStringLiteral("Ведомость результатов сохранена в файл \"%1\". Открыть ее не "
+                            "удалось: на компьютере не задана программа для документов Word "
+                            "(.docx).")
+                 .arg(path));
+    QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Information);
+    QCOMPARE(prompts_->Boxes[0].Caption, QStringLiteral("Информация"));
     QVERIFY(dialog->isVisible());
 }
 
@@ -459,7 +456,7 @@ void TDlgVariantsTest::FileIsWrittenOnlyWhenAllowed() {
     // What was written is shown: the drawing in its window, the sheet on the
     // desktop.
     QCOMPARE(view.Seen, written && isDrawing);
-    QCOMPARE(urls_.Urls.size(), written && !isDrawing ? 1 : 0);
+    QCOMPARE(int(prompts_->Opened.size()), written && !isDrawing ? 1 : 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), existing || written ? 1 : 0);
 }
 
@@ -477,7 +474,7 @@ void TDlgVariantsTest::CommandsNeedASelectedRow() {
     QVERIFY(!modal.Seen);
     QVERIFY(prompts_->SaveTitles.empty());
     QVERIFY(prompts_->Boxes.empty());
-    QVERIFY(urls_.Urls.empty());
+    QVERIFY(prompts_->Opened.empty());
     QVERIFY(dialog->isVisible());
 }
 
@@ -513,7 +510,7 @@ void TDlgVariantsTest::CommandErrorsKeepTheWindow() {
     QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Error);
     QVERIFY(!prompts_->Boxes[0].Text.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(urls_.Urls.empty());
+    QVERIFY(prompts_->Opened.empty());
     QVERIFY(dialog.isVisible());
 }
 
@@ -538,6 +535,11 @@ void TDlgVariantsTest::CostsAreWholeNumbers_data() {
     QTest::newRow("a layer priced at nothing")
         << std::vector<TThicknesses>{{18, 40}} << TThicknesses{3.5, 0}
         << QList<QStringList>{{"63", "18", "40"}};
+    // Thicknesses as a walk by 0,1 and 0,2 cm adds them up: printed as the
+    // grid gives them.
+    QTest::newRow("fine steps") << std::vector<TThicknesses>{{22.700000000000067,
+                                                              59.80000000000028}}
+                                << TThicknesses{1, 1} << QList<QStringList>{{"83", "22,7", "59,8"}};
 }
 
 void TDlgVariantsTest::CostsAreWholeNumbers() {
@@ -564,7 +566,7 @@ void TDlgVariantsTest::CostsAreWholeNumbers() {
              QStringLiteral("Всего %1 вариантов").arg(rows.size()));
     QCOMPARE(dialog.SelectedRow(), 0);
     // Short captions fit and need no hint.
-    QVERIFY(List(dialog)->headerItem()->toolTip(1).isEmpty());
+    QVERIFY(CaptionTip(*List(dialog), 1).isEmpty());
     // Nothing can be drawn of such a design: the preview stays empty and
     // says nothing.
     QCOMPARE(Preview(dialog), nullptr);

@@ -6,12 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <array>
 #include <functional>
 #include <memory>
@@ -35,13 +36,21 @@ using durovia::test_util::WhenModal;
 
 namespace {
 
-// Counts the progress windows that were shown.
+// Counts the progress windows that were shown,
+// and what their stage line said when it was painted.
 class TShowCounter : public QObject {
   public:
     int Shown = 0;
+    QStringList Stages;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<TProgressForm*>(watched)) {
             ++Shown;
+        }
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("lbStage")) {
+            const QString text = static_cast<QLabel*>(watched)->text();
+            if (Stages.isEmpty() || Stages.back() != text) {
+                Stages << text;
+            }
         }
         return false;
     }
@@ -113,6 +122,7 @@ class SelectionWindowTest : public QObject {
     void init() {
         ForgetMaxVariants();
         shows_.Shown = 0;
+        shows_.Stages.clear();
         prompts_ = std::make_unique<TScriptedPrompts>();
         window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
         window_->show();
@@ -158,8 +168,7 @@ class SelectionWindowTest : public QObject {
         });
         int rows = -1;
         WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
-            rows =
-                dialog->findChild<QTreeWidget*>(QStringLiteral("lvVariants"))->topLevelItemCount();
+            rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             dialog->reject();
         });
         Select();
@@ -169,6 +178,33 @@ class SelectionWindowTest : public QObject {
         QVERIFY(window_->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(window_->Design().CalcOptions(), 0);
+    }
+
+    void progressStaysUntilTheListIsReady() {
+        QTemporaryDir dir;
+        // 11 × 7 combinations, every one passing: the progress window.
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 28, 1}, {14, 20, 1}, {70, 70, 0}})));
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                box->setChecked(false);
+            }
+            dialog->accept();
+        });
+        int rows = -1;
+        bool progressGone = false;
+        WhenModal<TVariantsDlg>([&](TVariantsDlg* dialog) {
+            rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
+            progressGone = window_->findChildren<TProgressForm*>().isEmpty();
+            dialog->reject();
+        });
+        Select();
+        QCOMPARE(rows, 77);
+        QCOMPARE(shows_.Shown, 1);
+        // The window said what it was doing after the walk, and was gone when
+        // the list came.
+        QCOMPARE(shows_.Stages.back(), QStringLiteral("Подготовка списка вариантов..."));
+        QVERIFY(progressGone);
+        QVERIFY(prompts_->Boxes.empty());
     }
 
     void stopEndsTheRunSilently() {
@@ -272,8 +308,7 @@ class SelectionWindowTest : public QObject {
         });
         int rows = -1;
         QPointer<QTimer> variants = WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
-            rows =
-                dialog->findChild<QTreeWidget*>(QStringLiteral("lvVariants"))->topLevelItemCount();
+            rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             dialog->reject();
         });
         Select();
@@ -308,6 +343,38 @@ class SelectionWindowTest : public QObject {
         QCOMPARE(prompts_->LastBox(),
                  QStringLiteral("Ни одна из конструкций не удовлетворяет заданным условиям"));
         QCOMPARE(caption, QStringLiteral("Расчеты при максимальных толщинах"));
+    }
+
+    void noneFoundIsSaidBeforeTheErrorOfItsReport() {
+        // The frost check fails everywhere and, with the applications given,
+        // needs no category; the report at the maximum thicknesses does, and
+        // stops at it.
+        QTemporaryDir dir;
+        QVERIFY(window_->OpenProjectFile(
+            Project(dir, {{22, 28, 2}, {20, 20, 0}, {70, 70, 0}}, [](TDesign& design) {
+                design.SetItemIndex(param::Category, -1);
+                design.SetFlag(TFlag::EnterSNp, true);
+                design.SetText(param::Snp, "1000000");
+                design.SetText(param::Zpr, "5");
+            })));
+        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                box->setChecked(box->objectName() == QStringLiteral("cbFrost"));
+            }
+            dialog->accept();
+        });
+        QPointer<QTimer> report = WhenModal<TViewMsgDlg>([](TViewMsgDlg* view) { view->reject(); });
+        Select();
+        QCOMPARE(prompts_->Boxes.size(), std::size_t(2));
+        QCOMPARE(prompts_->Boxes[0].Text,
+                 QStringLiteral("Ни одна из конструкций не удовлетворяет заданным условиям"));
+        QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::None);
+        QCOMPARE(prompts_->Boxes[1].Text, QStringLiteral("Не задана категоря."));
+        QCOMPARE(prompts_->Boxes[1].Icon, TMsgIcon::Error);
+        // The report's place is taken by its error.
+        QVERIFY(report);
+        delete report;
+        QVERIFY(window_->isEnabled());
     }
 
     void rangeProblemsAndMissingInputsStopBeforeTheRun() {

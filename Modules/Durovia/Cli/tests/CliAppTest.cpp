@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -467,7 +470,158 @@ TEST_F(CliAppTest, SelectForScripts) {
     EXPECT_NE(r.out.find("\"position\": 2,\n      \"cost\": 109.8,\n      \"key\": 109.8,"),
               std::string::npos)
         << r.out;
+    // Written as a stream, it is the document's own text.
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.out).dump(2) + "\n", r.out);
     EXPECT_EQ(Run({"select", kLocal, "--json", "--report", "1"}).code, 2);
+}
+
+// A copy of the category IV local road with fine steps: the slab from 18 to
+// 22 cm by 0,1 cm and the sand from 79 to 80 cm by 0,2 cm, so that the walk's
+// sums carry floating-point noise ("22,7000000000001").
+std::string FineStepProject(const TempDir& dir) {
+    TDesign design;
+    OpenProject(design, kLocal);
+    TLayerRow slab = design.LayerRow(0);
+    slab.Values[2] = "0,1";
+    TLayerRow sand = design.LayerRow(2);
+    sand.Values[0] = "79";
+    sand.Values[2] = "0,2";
+    const TLayerRow base = design.LayerRow(1);
+    const TLayerRow soil = design.LayerRow(3);
+    design.ClearLayerRows();
+    for (const TLayerRow& row : {slab, base, sand, soil}) {
+        design.AddLayerRow(row);
+    }
+    design.SetProjectFileName(dir.File("fine.rrc"));
+    SaveProject(design);
+    return dir.File("fine.rrc");
+}
+
+// Whether `text` is a thickness of the grid as the designer typed it: whole
+// centimetres with at most one decimal.
+bool OnTheGrid(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    const std::string whole = text.substr(0, comma);
+    return !whole.empty() && std::all_of(whole.begin(), whole.end(), ::isdigit) &&
+           (comma == std::string::npos ||
+            (text.size() == comma + 2 && std::isdigit(static_cast<unsigned char>(text.back()))));
+}
+
+TEST_F(CliAppTest, FineStepsPrintAsTheGridGivesThem) {
+    TempDir dir;
+    const std::string fine = FineStepProject(dir);
+    const Result r = Run({"--decimal-separator", ",", "select", fine});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);  // the header
+    std::set<std::string> slabs;
+    int rows = 0;
+    while (std::getline(lines, line) && !line.starts_with("Всего")) {
+        std::istringstream cells(line);
+        std::string cost;
+        std::string cell;
+        cells >> cost;
+        for (int layer = 0; cells >> cell; ++layer) {
+            EXPECT_TRUE(OnTheGrid(cell)) << line;
+            if (layer == 0) {
+                slabs.insert(cell);
+            }
+        }
+        ++rows;
+    }
+    ASSERT_GT(rows, 10);
+    EXPECT_TRUE(slabs.contains("20,7")) << r.out;
+
+    // The JSON carries the same figures as numbers.
+    const Result json = Run({"--decimal-separator", ",", "select", fine, "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(doc["variants"].size(), std::size_t(rows));
+    for (const auto& variant : doc["variants"]) {
+        for (const double h : variant["thicknesses"]) {
+            EXPECT_EQ(h, std::round(h * 10) / 10) << variant.dump();
+        }
+    }
+
+    // The results sheet of a variant with a fractional slab: its row and the
+    // total.
+    int position = 0;
+    for (const auto& variant : doc["variants"]) {
+        if (variant["thicknesses"][0] == 20.7) {
+            position = variant["position"];
+            break;
+        }
+    }
+    ASSERT_GT(position, 0);
+    if (std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0) {
+        const std::string file = dir.File("fine.docx");
+        const Result sheet = RunTool(dir, "--decimal-separator , select '" + fine + "' --table " +
+                                              std::to_string(position) + " '" + file + "'");
+        ASSERT_EQ(sheet.code, 0) << sheet.err;
+        const std::string command = "/usr/bin/python3 '" TEST_SOURCE_ROOT
+                                    "/Modules/Durovia/Core/tests/data/docx_dump.py' '" +
+                                    file + "' >'" + dir.File("dump") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string dump = kadrix::ReadWholeFile(dir.File("dump"));
+        EXPECT_NE(dump.find("| Бетон цементный дорожный класса Btb 3,2 | 20,7 | "),
+                  std::string::npos)
+            << dump;
+        const std::string total = "P: Общая толщина дорожной одежды: ";
+        const std::size_t at = dump.find(total);
+        ASSERT_NE(at, std::string::npos) << dump;
+        const std::string figure =
+            dump.substr(at + total.size(), dump.find(" см", at) - at - total.size());
+        EXPECT_TRUE(OnTheGrid(figure)) << figure;
+    }
+}
+
+TEST_F(CliAppTest, NoneFoundIsSaidBeforeTheErrorOfTheReport) {
+    // The frost check fails everywhere and, with the applications given,
+    // needs no category; the report at the maximum thicknesses does, and
+    // stops at it.
+    TempDir dir;
+    TDesign design;
+    OpenProject(design, kLocal);
+    design.SetItemIndex(param::Category, -1);
+    design.SetFlag(TFlag::EnterSNp, true);
+    design.SetText(param::Snp, "150000");
+    design.SetText(param::Zpr, "3,5");
+    design.SetProjectFileName(dir.File("frost.rrc"));
+    SaveProject(design);
+    const Result r =
+        Run({"--decimal-separator", ",", "select", dir.File("frost.rrc"), "--options", "8"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "Ни одна из конструкций не удовлетворяет заданным условиям\n"
+              "Не задана категоря\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// The sample was typed with commas; with the point chosen the selection
+// finds the same variants, and its listing and report differ only in the
+// separator they print.
+TEST_F(CliAppTest, SelectGivesTheSameVariantsWithEitherSeparator) {
+    const auto withComma = [](std::string text) {
+        std::replace(text.begin(), text.end(), '.', ',');
+        return text;
+    };
+    // The output with "," after checking that "." gives the same.
+    const auto same = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> comma = {"--decimal-separator", ","};
+        std::vector<std::string> point = {"--decimal-separator", "."};
+        comma.insert(comma.end(), args.begin(), args.end());
+        point.insert(point.end(), args.begin(), args.end());
+        const Result c = Run(comma);
+        const Result p = Run(point);
+        EXPECT_EQ(c.code, 0) << c.err;
+        EXPECT_EQ(p.code, 0) << p.err;
+        EXPECT_EQ(p.err, c.err);
+        EXPECT_EQ(withComma(p.out), withComma(c.out));
+        return c.out;
+    };
+    EXPECT_NE(same({"select", kHighway}).find("\nВсего "), std::string::npos);
+    EXPECT_NE(same({"select", kHighway, "--report", "1"}).find(" см"), std::string::npos);
 }
 
 // The built tool itself: its exit codes and streams as a shell sees them.
