@@ -381,6 +381,16 @@ const TMatArray& TCalculator::LayerParameters() const {
     return table_;
 }
 
+long double TCalculator::SoilHumidity(std::int32_t code, long double h) const {
+    const int relief = design_.GetIntParam(param::ReliefType);
+    const int grunt = design_.GetIntParam(param::GruntType);
+    const long double reliability = design_.GetReliability();
+    const long double delta2 = design_.GetFloatParam(param::Delta2);
+    const int scheme = design_.GetIntParam(param::TerraType);
+    const int zone = design_.GetIntParam(param::Zone);
+    return DesignSoilHumidity(code, zone, scheme, h, delta2, reliability, grunt, relief);
+}
+
 TMatRec TCalculator::LayerRecord(std::int32_t code, double hsum) {
     TMatRec rec;
     const TCodeFamily family = CodeFamily(code);
@@ -412,16 +422,7 @@ TMatRec TCalculator::LayerRecord(std::int32_t code, double hsum) {
         SetShear(rec, GranularShear(code, static_cast<double>(snp)));
         rec.Gamma = UnitWeight(code);
     } else if (family == TCodeFamily::CohesiveSoil) {
-        // Read one by one, in the frost check's order, so that every build
-        // names the same missing input first.
-        const int relief = design_.GetIntParam(param::ReliefType);
-        const int grunt = design_.GetIntParam(param::GruntType);
-        const long double reliability = design_.GetReliability();
-        const long double delta2 = design_.GetFloatParam(param::Delta2);
-        const int scheme = design_.GetIntParam(param::TerraType);
-        const int zone = design_.GetIntParam(param::Zone);
-        const long double w =
-            DesignSoilHumidity(code, zone, scheme, hsum, delta2, reliability, grunt, relief);
+        const long double w = SoilHumidity(code, hsum);
         rec.Par1 = static_cast<double>(w);
         SetAllModuli(rec, SoilModulus(code, rec.Par1));
         const long double snp = LayerApplications();

@@ -196,6 +196,10 @@ class TCalculator {
     // The material row of one layer (without its thickness) as
     // ResolveLayerParameters makes it.
     TMatRec LayerRecord(std::int32_t code, double hsum);
+    // The design humidity of a cohesive soil `code` under `h` cm of pavement.
+    // Its six inputs are read one by one, so that the first missing one in
+    // this order is the one every build names.
+    long double SoilHumidity(std::int32_t code, long double h) const;
     // Appends a layer's row with its code and thickness (cm).
     void AppendLayer(TMatRec rec, std::int32_t code, double h);
     // The codes of the layer rows, in order; raises the conversion error of

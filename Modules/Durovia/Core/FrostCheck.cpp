@@ -45,16 +45,7 @@ TCheckResult TCalculator::FrostCheck(const std::vector<double>& thicknesses, boo
     // alone (the subgrade's code is the design's): the fast path works it
     // out once for each such thickness.
     const auto compute = [&]() -> TCheckResult {
-        // Read one by one, so that the first input missing in this order is the
-        // one reported.
-        const int relief = design_.GetIntParam(param::ReliefType);
-        const int grunt = design_.GetIntParam(param::GruntType);
-        const long double reliability = design_.GetReliability();
-        const long double delta2 = design_.GetFloatParam(param::Delta2);
-        const int scheme = design_.GetIntParam(param::TerraType);
-        const int zone = design_.GetIntParam(param::Zone);
-        const long double w =
-            DesignSoilHumidity(soil, zone, scheme, hact, delta2, reliability, grunt, relief);
+        const long double w = SoilHumidity(soil, hact);
 
         const long double z = design_.GetFloatParam(param::Zpr) * kDesignFrostDepthFactor;
         const double lp = kPermittedFrostHeave;

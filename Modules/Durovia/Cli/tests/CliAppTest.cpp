@@ -279,22 +279,40 @@ TEST_F(CliMaterialsTest, UnreadableCatalogueIsAnError) {
 
 const std::string kLocal = kExamples + "local-road-cat4.rrc";
 
+// A copy of the category IV local road changed by `change`, saved as `name`
+// in `dir`; answers its path.
+std::string LocalRoadCopy(const TempDir& dir, const std::string& name,
+                          const std::function<void(TDesign&)>& change) {
+    TDesign design;
+    OpenProject(design, kLocal);
+    change(design);
+    design.SetProjectFileName(dir.File(name));
+    SaveProject(design);
+    return dir.File(name);
+}
+
+// Layer row `row` changed by `change`, its texts kept as typed.
+void ChangeLayerRow(TDesign& design, int row, const std::function<void(TLayerRow&)>& change) {
+    std::vector<TLayerRow> rows;
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        rows.push_back(design.LayerRow(i));
+    }
+    change(rows[std::size_t(row)]);
+    design.ClearLayerRows();
+    for (TLayerRow& r : rows) {
+        design.AddLayerRow(std::move(r));
+    }
+}
+
 // A copy of the category IV local road whose slab can be at most 12 cm: it
 // fails the slab check at every thickness.
 std::string ThinSlabProject(const TempDir& dir) {
-    TDesign design;
-    OpenProject(design, kLocal);
-    TLayerRow slab = design.LayerRow(0);
-    slab.Values[0] = "10";
-    slab.Values[1] = "12";
-    design.DeleteLayerRow(0);
-    design.AddLayerRow(slab);
-    for (int i = 0; i + 1 < design.LayerCount(); ++i) {
-        design.SwapLayerRows(design.LayerCount() - 1 - i, design.LayerCount() - 2 - i);
-    }
-    design.SetProjectFileName(dir.File("thin.rrc"));
-    SaveProject(design);
-    return dir.File("thin.rrc");
+    return LocalRoadCopy(dir, "thin.rrc", [](TDesign& design) {
+        ChangeLayerRow(design, 0, [](TLayerRow& slab) {
+            slab.Values[0] = "10";
+            slab.Values[1] = "12";
+        });
+    });
 }
 
 TEST_F(CliAppTest, CheckRunsOneCommandOfTheMenu) {
@@ -479,22 +497,13 @@ TEST_F(CliAppTest, SelectForScripts) {
 // 22 cm by 0,1 cm and the sand from 79 to 80 cm by 0,2 cm, so that the walk's
 // sums carry floating-point noise ("22,7000000000001").
 std::string FineStepProject(const TempDir& dir) {
-    TDesign design;
-    OpenProject(design, kLocal);
-    TLayerRow slab = design.LayerRow(0);
-    slab.Values[2] = "0,1";
-    TLayerRow sand = design.LayerRow(2);
-    sand.Values[0] = "79";
-    sand.Values[2] = "0,2";
-    const TLayerRow base = design.LayerRow(1);
-    const TLayerRow soil = design.LayerRow(3);
-    design.ClearLayerRows();
-    for (const TLayerRow& row : {slab, base, sand, soil}) {
-        design.AddLayerRow(row);
-    }
-    design.SetProjectFileName(dir.File("fine.rrc"));
-    SaveProject(design);
-    return dir.File("fine.rrc");
+    return LocalRoadCopy(dir, "fine.rrc", [](TDesign& design) {
+        ChangeLayerRow(design, 0, [](TLayerRow& slab) { slab.Values[2] = "0,1"; });
+        ChangeLayerRow(design, 2, [](TLayerRow& sand) {
+            sand.Values[0] = "79";
+            sand.Values[2] = "0,2";
+        });
+    });
 }
 
 // Whether `text` is a thickness of the grid as the designer typed it: whole
@@ -581,16 +590,13 @@ TEST_F(CliAppTest, NoneFoundIsSaidBeforeTheErrorOfTheReport) {
     // needs no category; the report at the maximum thicknesses does, and
     // stops at it.
     TempDir dir;
-    TDesign design;
-    OpenProject(design, kLocal);
-    design.SetItemIndex(param::Category, -1);
-    design.SetFlag(TFlag::EnterSNp, true);
-    design.SetText(param::Snp, "150000");
-    design.SetText(param::Zpr, "3,5");
-    design.SetProjectFileName(dir.File("frost.rrc"));
-    SaveProject(design);
-    const Result r =
-        Run({"--decimal-separator", ",", "select", dir.File("frost.rrc"), "--options", "8"});
+    const std::string frost = LocalRoadCopy(dir, "frost.rrc", [](TDesign& design) {
+        design.SetItemIndex(param::Category, -1);
+        design.SetFlag(TFlag::EnterSNp, true);
+        design.SetText(param::Snp, "150000");
+        design.SetText(param::Zpr, "3,5");
+    });
+    const Result r = Run({"--decimal-separator", ",", "select", frost, "--options", "8"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
               "Ни одна из конструкций не удовлетворяет заданным условиям\n"

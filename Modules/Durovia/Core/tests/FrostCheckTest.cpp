@@ -218,39 +218,24 @@ TEST_F(FrostCheckTest, FirstMissingInputInReadingOrder) {
     // of the site inputs itself.
     AddExtraSoil(10003, 8);
     SetSlabConstruction(10003);
-    design_.SetItemIndex(param::ReliefType, -1);
-    design_.SetItemIndex(param::GruntType, -1);
-    design_.SetKn("");
-    design_.SetText(param::Delta2, "");
-    design_.SetItemIndex(param::TerraType, -1);
-    design_.SetItemIndex(param::Zone, -1);
+    test_util::UnsetHumidityInputs(design_);
     design_.SetText(param::Zpr, "");
     design_.SetText(param::Zugv, "");
     design_.SetItemIndex(param::Kupl, -1);
-    struct Step {
-        const char* message;
-        void (*set)(TDesign&);
-    };
-    const Step steps[] = {
-        {"Не задан тип местности по рельефу",
-         [](TDesign& d) { d.SetItemIndex(param::ReliefType, 0); }},
-        {"Не задан тип земляного полотна", [](TDesign& d) { d.SetItemIndex(param::GruntType, 0); }},
-        {"Не задана надежность", [](TDesign& d) { d.SetKn("0.95"); }},
-        {"Не задана поправка на влажность", [](TDesign& d) { d.SetText(param::Delta2, "0"); }},
-        {"Не задана схема увлажнения рабочего слоя",
-         [](TDesign& d) { d.SetItemIndex(param::TerraType, 0); }},
-        {"Не задана дорожно-климатическая зона",
-         [](TDesign& d) { d.SetItemIndex(param::Zone, 6); }},
-        {"Не задана глубина промерзания", [](TDesign& d) { d.SetText(param::Zpr, "1.2"); }},
-        {"Не задано расстояние до УГВ", [](TDesign& d) { d.SetText(param::Zugv, "1.8"); }},
-        {"Не задан коэффициент уплотнения", [](TDesign& d) { d.SetItemIndex(param::Kupl, 1); }},
-    };
-    for (const Step& step : steps) {
+    std::vector<test_util::TMissingInput> inputs = test_util::HumidityInputs();
+    inputs.insert(
+        inputs.end(),
+        {
+            {"Не задана глубина промерзания", [](TDesign& d) { d.SetText(param::Zpr, "1.2"); }},
+            {"Не задано расстояние до УГВ", [](TDesign& d) { d.SetText(param::Zugv, "1.8"); }},
+            {"Не задан коэффициент уплотнения", [](TDesign& d) { d.SetItemIndex(param::Kupl, 1); }},
+        });
+    for (const test_util::TMissingInput& input : inputs) {
         ClearMessages();
-        EXPECT_EQ(ErrorText([&] { calc_.FrostCheck({22, 18, 60, 0}, true); }), step.message);
+        EXPECT_EQ(ErrorText([&] { calc_.FrostCheck({22, 18, 60, 0}, true); }), input.Message);
         // The subgrade's name, written first, stays in the report.
-        EXPECT_EQ(Messages(), std::vector<std::string>{kSoilName}) << step.message;
-        step.set(design_);
+        EXPECT_EQ(Messages(), std::vector<std::string>{kSoilName}) << input.Message;
+        input.Give(design_);
     }
     EXPECT_TRUE(calc_.FrostCheck({22, 18, 60, 0}, false));
 }

@@ -127,30 +127,10 @@ TEST_F(LayerParametersTest, CohesiveSoilNamesTheFirstMissingInputInReadingOrder)
     // names the same one first.
     AddLayer(1905);
     AddLayer(2030);
-    design_.SetItemIndex(param::ReliefType, -1);
-    design_.SetItemIndex(param::GruntType, -1);
-    design_.SetKn("");
-    design_.SetText(param::Delta2, "");
-    design_.SetItemIndex(param::TerraType, -1);
-    design_.SetItemIndex(param::Zone, -1);
-    struct Step {
-        const char* message;
-        void (*set)(TDesign&);
-    };
-    const Step steps[] = {
-        {"Не задан тип местности по рельефу",
-         [](TDesign& d) { d.SetItemIndex(param::ReliefType, 0); }},
-        {"Не задан тип земляного полотна", [](TDesign& d) { d.SetItemIndex(param::GruntType, 0); }},
-        {"Не задана надежность", [](TDesign& d) { d.SetKn("0.95"); }},
-        {"Не задана поправка на влажность", [](TDesign& d) { d.SetText(param::Delta2, "0"); }},
-        {"Не задана схема увлажнения рабочего слоя",
-         [](TDesign& d) { d.SetItemIndex(param::TerraType, 0); }},
-        {"Не задана дорожно-климатическая зона",
-         [](TDesign& d) { d.SetItemIndex(param::Zone, 6); }},
-    };
-    for (const Step& step : steps) {
-        EXPECT_EQ(ErrorText([&] { calc_.BuildLayerParameters({20, 0}); }), step.message);
-        step.set(design_);
+    test_util::UnsetHumidityInputs(design_);
+    for (const test_util::TMissingInput& input : test_util::HumidityInputs()) {
+        EXPECT_EQ(ErrorText([&] { calc_.BuildLayerParameters({20, 0}); }), input.Message);
+        input.Give(design_);
     }
     calc_.BuildLayerParameters({20, 0});
     EXPECT_EQ(calc_.LayerParameters().RowCount(), 2);

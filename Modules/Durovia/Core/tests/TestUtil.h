@@ -157,4 +157,37 @@ inline void AddCodeLayer(TDesign& design, std::int32_t code, const std::string& 
     design.AddLayerRow({name, {"0", "0", "0", "0", std::to_string(code)}});
 }
 
+// One input a check needs: the message when it is missing, and how a test
+// gives it.
+struct TMissingInput {
+    const char* Message;
+    void (*Give)(TDesign&);
+};
+
+// The six inputs of a cohesive soil's humidity, in the order they are read,
+// all unset by UnsetHumidityInputs.
+inline const std::vector<TMissingInput>& HumidityInputs() {
+    static const std::vector<TMissingInput> inputs = {
+        {"Не задан тип местности по рельефу",
+         [](TDesign& d) { d.SetItemIndex(param::ReliefType, 0); }},
+        {"Не задан тип земляного полотна", [](TDesign& d) { d.SetItemIndex(param::GruntType, 0); }},
+        {"Не задана надежность", [](TDesign& d) { d.SetKn("0.95"); }},
+        {"Не задана поправка на влажность", [](TDesign& d) { d.SetText(param::Delta2, "0"); }},
+        {"Не задана схема увлажнения рабочего слоя",
+         [](TDesign& d) { d.SetItemIndex(param::TerraType, 0); }},
+        {"Не задана дорожно-климатическая зона",
+         [](TDesign& d) { d.SetItemIndex(param::Zone, 6); }},
+    };
+    return inputs;
+}
+
+inline void UnsetHumidityInputs(TDesign& design) {
+    design.SetItemIndex(param::ReliefType, -1);
+    design.SetItemIndex(param::GruntType, -1);
+    design.SetKn("");
+    design.SetText(param::Delta2, "");
+    design.SetItemIndex(param::TerraType, -1);
+    design.SetItemIndex(param::Zone, -1);
+}
+
 }  // namespace durovia::test_util
