@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "CodePages.h"
@@ -80,11 +81,11 @@ bool IsDigit(char c) {
 }
 
 [[noreturn]] void ThrowNotInteger(std::string_view text) {
-    throw EConvertError(Format("'%s' is not a valid integer value", std::string(text)));
+    throw EConvertError(Format("'%s' is not a valid integer value", VisibleText(text)));
 }
 
 [[noreturn]] void ThrowNotFloat(std::string_view text) {
-    throw EConvertError(Format("'%s' is not a valid floating point value", std::string(text)));
+    throw EConvertError(Format("'%s' is not a valid floating point value", VisibleText(text)));
 }
 
 }  // namespace
@@ -220,8 +221,11 @@ long double StrToFloat(std::string_view text) {
     }
     long double value = 0;
     const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    // Extended precision holds 1e4000, but every value read is kept or
+    // printed as a double somewhere: beyond the double's range it would be
+    // "INF" there, so it is no number here.
     if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size() ||
-        !std::isfinite(value)) {
+        !(std::fabs(value) <= std::numeric_limits<double>::max())) {
         ThrowNotFloat(text);
     }
     return value;
@@ -240,10 +244,54 @@ long double StrToFloatAny(std::string_view text) {
         }
         copy += (c == '.' || c == ',') ? separator : c;
     }
-    if (copy.empty()) {
-        ThrowNotFloat(copy);
+    // The message quotes the text as given, not the part read with the
+    // separators replaced: " 22" is no empty value, "1.2.3" no "1,2,3".
+    try {
+        return StrToFloat(copy);
+    } catch (const EConvertError&) {
+        ThrowNotFloat(text);
     }
-    return StrToFloat(copy);
+}
+
+std::string VisibleText(std::string_view text, bool keepLineFeeds) {
+    // C0 controls and DEL are single bytes; the C1 controls U+0080..U+009F
+    // are C2 80..C2 9F in UTF-8. Every other byte, a broken sequence too, is
+    // copied: no terminal takes it for a control.
+    const auto isControl = [&](std::size_t i, std::size_t& length) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        length = 1;
+        if (c < 0x20 || c == 0x7F) {
+            return !(keepLineFeeds && c == '\n');
+        }
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            length = 2;
+            return true;
+        }
+        return false;
+    };
+    std::size_t length = 0;
+    std::size_t i = 0;
+    while (i < text.size() && !isControl(i, length)) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return std::string(text);
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string visible(text.substr(0, i));
+    while (i < text.size()) {
+        if (isControl(i, length)) {
+            const auto code = static_cast<unsigned char>(text[i + length - 1]);
+            visible += "\\x";
+            visible += kHex[code >> 4];
+            visible += kHex[code & 0xF];
+        } else {
+            visible.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return visible;
 }
 
 std::string Trim(std::string_view text) {
@@ -580,80 +628,71 @@ std::string ProgramDir() {
     return exe.parent_path().string();
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    // The rename would replace a file marked read-only as readily as any
-    // other; the mark is the owner's "do not change", and editors keep it.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        throw EInOutError(Format("Файл \"%s\" доступен только для чтения", path));
+namespace {
+
+// A size as a person reads it: "16 МБ", "64 КБ", "100 байт".
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes >= (1U << 20) && bytes % (1U << 20) == 0) {
+        return Format("%d МБ", static_cast<long long>(bytes >> 20));
     }
-    static std::atomic<unsigned> counter{0};
-    std::string tempName = ".";
-    tempName.append(target.filename().string())
-        .append(".")
-        .append(std::to_string(::getpid()))
-        .append(".")
-        .append(std::to_string(counter++))
-        .append(".tmp");
-    const fs::path temp = target.parent_path() / tempName;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        throw EInOutError(Format("Невозможно создать файл \"%s\": %s", path, std::strerror(errno)));
+    if (bytes >= (1U << 10) && bytes % (1U << 10) == 0) {
+        return Format("%d КБ", static_cast<long long>(bytes >> 10));
     }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        // Keep the permissions of the file being replaced.
-        (void)::fchmod(fd, st.st_mode & 07777);
-    }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw EInOutError(Format("Ошибка записи файла \"%s\": %s", path, std::strerror(error)));
-    }
+    return Format("%d байт", static_cast<long long>(bytes));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
             throw EInOutError(Format("Файл \"%s\" не найден", path));
         }
         throw EInOutError(Format("Невозможно открыть файл \"%s\"", path));
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
+    struct TCloser {
+        int fd;
+        ~TCloser() { ::close(fd); }
+    } closer{fd};
+    const auto tooLarge = [&] {
+        return EInOutError(
+            Format("Файл \"%s\" слишком велик (больше %s)", path, SizeText(maxBytes)));
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
         throw EInOutError(Format("Ошибка чтения файла \"%s\"", path));
     }
-    return buffer.str();
+    if (S_ISDIR(st.st_mode)) {
+        throw EInOutError(Format("\"%s\" является папкой, а не файлом", path));
+    }
+    std::string bytes;
+    if (S_ISREG(st.st_mode)) {
+        if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+            throw tooLarge();
+        }
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    // A regular file may still grow while it is read: the limit holds for
+    // every kind of file.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EInOutError(Format("Ошибка чтения файла \"%s\"", path));
+        }
+        if (n == 0) {
+            break;
+        }
+        if (static_cast<std::uint64_t>(n) > maxBytes - bytes.size()) {
+            throw tooLarge();
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
 }
 
 }  // namespace kadrix

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -92,11 +94,20 @@ char LocaleDecimalSeparator();
 // EConvertError "'%s' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
 // Strict real number with the user's decimal separator; raises EConvertError
-// "'%s' is not a valid floating point value".
+// "'%s' is not a valid floating point value". A value beyond the range of a
+// double (1e4000, 4000 digits) is no number either: read as a double, as
+// every value is somewhere, it would be infinite.
 long double StrToFloat(std::string_view text);
 // A number typed by a person: both "." and "," are decimal separators and the
-// text stops at its first blank, so "12,5 см" reads 12.5.
+// text stops at its first blank, so "12,5 см" reads 12.5. A text that does
+// not read is quoted whole in the message, as given.
 long double StrToFloatAny(std::string_view text);
+
+// A text as a message quotes it or a terminal shows it: every control
+// character (U+0000..U+001F, U+007F, U+0080..U+009F) is written "\xHH" with its
+// code, so "28\0" shows as "28\x00" and an escape sequence cannot drive the
+// terminal; line feeds stay when `keepLineFeeds` is set. Other text is kept.
+std::string VisibleText(std::string_view text, bool keepLineFeeds = false);
 
 // Text with leading and trailing blanks and control characters removed.
 std::string Trim(std::string_view text);
@@ -157,13 +168,67 @@ std::string Format(std::string_view format, const Args&... args) {
 // The folder of the running executable, without a trailing separator.
 std::string ProgramDir();
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
-// so a failed write leaves the old file as it was. A file marked read-only
-// (no write permission, or none for this user) is refused with "Файл "%s"
-// доступен только для чтения" and left as it is. Raises EInOutError.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
-// Reads a whole file; raises EInOutError "File not found" and the like.
-std::string ReadWholeFile(const std::string& path);
+// What tells whether a file changed since it was read or written: its size
+// and modification time (nanoseconds). Exists is false when there is no file.
+struct TFileStamp {
+    bool Exists = false;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the file `path` names, through links.
+TFileStamp FileStamp(const std::string& path);
+
+// Writes `bytes` to the file `path` names so that a failed or killed write
+// leaves the old file as it was, and returns the stamp of what it wrote.
+// - A regular file (or none) is written to a temporary file beside it, on
+//   disk before it is renamed over it; the replacement keeps the old file's
+//   permissions. A crash leaves no temporary behind where the file system has
+//   unnamed files; elsewhere the next save of the same file removes those of
+//   processes that are gone. A file marked read-only (no write permission, or
+//   none for this user) is refused with "Файл "%s" доступен только для
+//   чтения" and left as it is.
+// - A symbolic link is followed to the end of its chain and its target is
+//   written; the link stays a link. A link to nothing is refused, and so is a
+//   link of another user in a shared folder (sticky, writable by all).
+// - A FIFO or a character device (/dev/null, a terminal) is written into as
+//   it is, never replaced; a FIFO nobody reads is refused. A folder, a block
+//   device or a socket is refused.
+// A full disk gives "Недостаточно места на диске для записи файла "%s"".
+// Raises EInOutError; every message names the file as `path` gives it.
+TFileStamp WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Several files written together: Add writes each to its temporary file,
+// complete and on disk, without touching its target; Commit then puts them
+// all in place. A failure of Add leaves every target as it was, and so does a
+// failure of Commit as far as the file system lets the renames be undone.
+// Files Add made and Commit did not place are removed when the group ends.
+class TFileGroupWriter {
+  public:
+    TFileGroupWriter();
+    ~TFileGroupWriter();
+    TFileGroupWriter(const TFileGroupWriter&) = delete;
+    TFileGroupWriter& operator=(const TFileGroupWriter&) = delete;
+
+    // Each target as WriteFileAtomically takes it; raises its errors. A FIFO
+    // or a device is written at Commit, before the files are placed.
+    void Add(const std::string& path, std::string_view bytes);
+    // Places every file added and returns their stamps, in the order added;
+    // the group is then empty.
+    std::vector<TFileStamp> Commit();
+
+  private:
+    struct TPending;
+    std::vector<std::unique_ptr<TPending>> pending_;
+};
+
+// Reads a whole file; raises EInOutError "Файл "%s" не найден" and the like,
+// ""%s" является папкой, а не файлом" for a folder. A file larger than `maxBytes`
+// is refused with "Файл "%s" слишком велик (больше 16 МБ)": a regular file by
+// its size, before anything is read, anything else (a pipe, /dev/zero) once
+// maxBytes + 1 bytes have come, so an endless stream cannot fill the memory.
+std::string ReadWholeFile(const std::string& path,
+                          std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 // ---------------------------------------------------------------------------
 // Record arrays

@@ -1,6 +1,7 @@
 // What the sources of CadGlb share beyond CadGlb.h: the bracket of one logical
 // change of a TArray, which the record arrays and the numeric arrays both
-// use. Private to those sources.
+// use, and the switch the tests of the saves use. Private to those sources
+// and their tests.
 #pragma once
 
 #include <exception>
@@ -8,6 +9,10 @@
 #include "CadGlb.h"
 
 namespace kadrix {
+
+// With `on`, saves make their temporaries with a name from the start, as on a
+// file system without unnamed files (O_TMPFILE). For the tests of that path.
+void UseNamedTemporaries(bool on);
 
 // Brackets one logical change; the outermost end notifies even when the
 // change fails half-way, as the owner must learn that the rows may differ.

@@ -219,8 +219,8 @@ void LoadFromDbfBytes(TArray& array, std::string_view bytes, const std::string& 
                 std::int32_t asInt = 0;
                 double asDouble = 0;
                 if (!ParseDbfNumber(text, f.size == 4, asInt, asDouble)) {
-                    throw Exception(Format("Неверное число \"%s\" в записи %d файла %s",
-                                           std::string(SkipLeadingBlanks(text)), int(r + 1),
+                    throw Exception(Format("Неверное число \"%s\" в поле %s записи %d файла %s",
+                                           VisibleText(SkipLeadingBlanks(text)), f.name, int(r + 1),
                                            fileName));
                 }
                 if (f.size == 4) {
@@ -328,12 +328,15 @@ std::string DbfImage(const TArray& array, int year, int month, int day) {
     return out;
 }
 
-void SaveToDbf(const TArray& array, const std::string& fileName) {
+std::string DbfImage(const TArray& array) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    WriteFileAtomically(fileName,
-                        DbfImage(array, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+    return DbfImage(array, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void SaveToDbf(const TArray& array, const std::string& fileName) {
+    WriteFileAtomically(fileName, DbfImage(array));
 }
 
 }  // namespace kadrix

@@ -20,6 +20,9 @@ void LoadFromDbfBytes(TArray& array, std::string_view bytes, const std::string& 
 
 // The file image of all rows, dated with the given local date.
 std::string DbfImage(const TArray& array, int year, int month, int day);
+// The file image dated today, as SaveToDbf writes it; for the tables written
+// together (TFileGroupWriter).
+std::string DbfImage(const TArray& array);
 // Writes the file image dated today; the file is written beside the target and
 // renamed over it, so a failed write leaves an existing file intact. Neither
 // Modified nor OnChange is touched.

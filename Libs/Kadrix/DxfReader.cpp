@@ -1,5 +1,6 @@
 #include "DxfReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -25,11 +26,21 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// A value quoted in a message: decoded, and cut short when long.
+// A value quoted in a message: decoded, its control characters shown, and
+// cut short when long.
 std::string Quoted(std::string_view bytes) {
     constexpr std::size_t kMax = 40;
-    std::string text = DecodeText(CodePage::Windows1251, bytes.substr(0, kMax));
+    std::string text = VisibleText(DecodeText(CodePage::Windows1251, bytes.substr(0, kMax)));
     return bytes.size() > kMax ? text + "…" : text;
+}
+
+// What an entity costs whoever draws it: a polyline one per vertex, any other
+// entity one (an insert also what its block holds, counted apart).
+std::uint64_t EntityWeight(const TEntity& entity) {
+    if (const auto* polyline = std::get_if<TPolyline>(&entity.Data)) {
+        return std::max<std::uint64_t>(1, polyline->Vertices.size());
+    }
+    return 1;
 }
 
 }  // namespace
@@ -641,10 +652,18 @@ void TDxfReader::CheckBlockUses() const {
         }
         uses[index.at(use.Owner)].push_back({index.at(target), use.Line});
     }
-    // Depth-first, without recursion: a hostile file may nest deeply.
+    // Depth-first, without recursion: a hostile file may nest deeply. Each
+    // block done gets its depth and the entities it expands to, its inserts
+    // expanded: a few kilobytes of blocks inserting each other ten times over
+    // nine levels expand to a billion, which no one can draw. The counts stop
+    // just past the limit, so they never overflow.
     enum : char { kNew, kOpen, kDone };
     std::vector<char> state(uses.size(), kNew);
     std::vector<int> depth(uses.size(), 0);
+    std::vector<std::uint64_t> expanded(uses.size(), 0);
+    const auto add = [](std::uint64_t& sum, std::uint64_t more) {
+        sum = std::min(sum + std::min(more, kMaxExpandedEntities + 1), kMaxExpandedEntities + 1);
+    };
     struct Frame {
         std::size_t Block;
         std::size_t Next;
@@ -672,6 +691,10 @@ void TDxfReader::CheckBlockUses() const {
             }
             for (const Edge& edge : uses[block]) {
                 depth[block] = std::max(depth[block], depth[edge.To] + 1);
+                add(expanded[block], expanded[edge.To]);
+            }
+            for (const TEntity& entity : drawing_.Block(block).Entities()) {
+                add(expanded[block], EntityWeight(entity));
             }
             if (depth[block] > kMaxBlockNesting) {
                 Fail(uses[block].front().Line, "слишком глубокая вложенность блоков");
@@ -679,6 +702,13 @@ void TDxfReader::CheckBlockUses() const {
             state[block] = kDone;
             stack.pop_back();
         }
+    }
+    // Only the model space is drawn; a block no one inserts costs nothing.
+    if (expanded[index.at(&drawing_.ModelSpace())] > kMaxExpandedEntities) {
+        throw Exception(
+            Format("Чертеж \"%s\" слишком велик: со вставками блоков в нем больше "
+                   "%d объектов",
+                   fileName_, static_cast<long long>(kMaxExpandedEntities)));
     }
 }
 

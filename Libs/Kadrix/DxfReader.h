@@ -1,6 +1,7 @@
 // The DXF reader of the drawing model.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "Drawings.h"
 
 namespace kadrix {
+
+// The most entities a drawing read may expand to, each insert replaced by
+// what its block holds and a polyline counted by its vertices: far beyond any
+// real drawing (a construction drawing holds a few hundred), and short of
+// what fills the memory of whoever draws it.
+inline constexpr std::uint64_t kMaxExpandedEntities = 10'000'000;
 
 // Reads a DXF text file into a drawing: the LTYPE, STYLE and LAYER tables,
 // the blocks and the entities LINE, POLYLINE, TEXT, INSERT and SOLID —
@@ -64,7 +71,9 @@ class TDxfReader {
     void ReadSolid(TEntity& entity);
     void SkipRecord();
 
-    // Checks that every INSERT names a block and that no block holds itself.
+    // Checks that every INSERT names a block, that no block holds itself and
+    // that the model space, its inserts expanded, holds no more than
+    // kMaxExpandedEntities.
     void CheckBlockUses() const;
 
     // The group stream. Comments (999) are passed over.

@@ -8,8 +8,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kadrix {
@@ -39,19 +42,65 @@ TEST(Numbers, StrToFloatAnyReadsBothSeparatorsAndStopsAtBlank) {
     }
 }
 
+// The message quotes what the text holds: whole, with its blanks and its
+// separators as typed, control characters shown.
 TEST(Numbers, StrToFloatAnyRejectsWithThePlatformText) {
     SeparatorGuard scope(',');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "'' is not a valid floating point value"},
-        {" 12", "'' is not a valid floating point value"},
+        {" 12", "' 12' is not a valid floating point value"},
         {"abc", "'abc' is not a valid floating point value"},
-        {"1.2.3", "'1,2,3' is not a valid floating point value"},
+        {"abc 12", "'abc 12' is not a valid floating point value"},
+        {"1.2.3", "'1.2.3' is not a valid floating point value"},
         {"12см", "'12см' is not a valid floating point value"},
         {"1e", "'1e' is not a valid floating point value"},
         {"-", "'-' is not a valid floating point value"},
+        {std::string("28\0", 3), "'28\\x00' is not a valid floating point value"},
+        {"2\x1B[31m8", "'2\\x1B[31m8' is not a valid floating point value"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(ErrorText([&] { StrToFloatAny(text); }), message) << text;
+    }
+}
+
+// Every value read is kept or printed as a double somewhere: one beyond the
+// double's range, which extended precision would still hold, is no number;
+// a huge one within it reads.
+TEST(Numbers, NumbersBeyondTheRangeOfADoubleAreRefused) {
+    SeparatorGuard scope(',');
+    const std::string digits4000 = std::string(4000, '9');
+    for (const std::string& text : {std::string("1e4000"), std::string("-1e4000"),
+                                    std::string("1,8e308"), digits4000, std::string("1e400 см")}) {
+        EXPECT_EQ(ErrorText([&] { StrToFloatAny(text); }),
+                  "'" + text + "' is not a valid floating point value")
+            << text.substr(0, 20);
+        if (text.find(' ') == std::string::npos) {
+            EXPECT_EQ(ErrorText([&] { StrToFloat(text); }),
+                      "'" + text + "' is not a valid floating point value")
+                << text.substr(0, 20);
+        }
+    }
+    EXPECT_EQ(double(StrToFloatAny("1e300")), 1e300);
+    EXPECT_EQ(double(StrToFloat("-1,7e308")), -1.7e308);
+    EXPECT_EQ(double(StrToFloatAny("1e-4000")), 0.0);
+}
+
+TEST(Numbers, VisibleTextShowsControlCharacters) {
+    const std::vector<std::tuple<std::string, bool, std::string>> cases = {
+        {"Песок средней крупности", false, "Песок средней крупности"},
+        {std::string("a\0b", 3), false, "a\\x00b"},
+        {"\x1B]0;title\x07\x1B[2J", false, "\\x1B]0;title\\x07\\x1B[2J"},
+        {"a\tb\r\nc\x7F", false, "a\\x09b\\x0D\\x0Ac\\x7F"},
+        {"a\r\nb\n", true, "a\\x0D\nb\n"},
+        // The C1 controls as UTF-8 (U+009B is a terminal's CSI); letters whose
+        // second byte is 0x80..0x9F are no controls.
+        {"\u009B31m \u0085", false, "\\x9B31m \\x85"},
+        {"ЀЋЛЏыћ \xC2\xA0", false, "ЀЋЛЏыћ \xC2\xA0"},
+        // A broken sequence is copied, the control after it shown.
+        {"\xC2\x1B", false, "\xC2\\x1B"},
+    };
+    for (const auto& [text, keepLineFeeds, visible] : cases) {
+        EXPECT_EQ(VisibleText(text, keepLineFeeds), visible) << text;
     }
 }
 
@@ -645,6 +694,50 @@ TEST(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640U);
+}
+
+}  // namespace
+}  // namespace kadrix
+
+namespace kadrix {
+namespace {
+
+// A file is read whole up to the limit its reader sets; a larger one is
+// refused by its size, an endless device once the limit is passed, so no
+// reader fills the memory; a folder says it is one.
+TEST(ReadWholeFileTest, LimitsFoldersAndDevices) {
+    test_util::TempDir dir;
+    const std::string exact = dir.File("exact.txt");
+    const std::string larger = dir.File("larger.txt");
+    WriteFileAtomically(exact, std::string(2048, 'x'));
+    WriteFileAtomically(larger, std::string(2049, 'x'));
+    const std::string folder = dir.File("папка");
+    std::filesystem::create_directory(folder);
+    struct Case {
+        std::string path;
+        std::uint64_t limit;
+        std::string message;  // empty when the file reads
+        std::size_t size;
+    };
+    const std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
+    const Case cases[] = {
+        {exact, 2048, "", 2048},
+        {exact, none, "", 2048},
+        {larger, 2048, "Файл \"" + larger + "\" слишком велик (больше 2 КБ)", 0},
+        {"/dev/zero", 1 << 20, "Файл \"/dev/zero\" слишком велик (больше 1 МБ)", 0},
+        {"/dev/zero", 1000, "Файл \"/dev/zero\" слишком велик (больше 1000 байт)", 0},
+        {"/dev/null", 10, "", 0},
+        {folder, none, "\"" + folder + "\" является папкой, а не файлом", 0},
+        {dir.File("нет.txt"), none, "Файл \"" + dir.File("нет.txt") + "\" не найден", 0},
+        {exact + "/x", none, "Файл \"" + exact + "/x\" не найден", 0},
+    };
+    for (const Case& c : cases) {
+        if (c.message.empty()) {
+            EXPECT_EQ(ReadWholeFile(c.path, c.limit).size(), c.size) << c.path;
+        } else {
+            EXPECT_EQ(test_util::ErrorText([&] { ReadWholeFile(c.path, c.limit); }), c.message);
+        }
+    }
 }
 
 }  // namespace

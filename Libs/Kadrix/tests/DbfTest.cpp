@@ -212,14 +212,21 @@ TEST(DbfLoad, BadRecordsLeaveTheArrayEmpty) {
     const std::string good = Image(tree);
     std::string hugeCount = good;
     hugeCount.replace(4, 4, "\xFF\xFF\xFF\x7F");
-    std::string badNumber = good;
-    badNumber.replace(32 + 5 * 32 + 1 + 1, 12, "      12x456");
+    // The first field (LEVEL) of the first record, as the file holds it.
+    const auto firstNumber = [&](const std::string& text) {
+        std::string bytes = good;
+        bytes.replace(32 + 5 * 32 + 1 + 1, 12, std::string(12 - text.size(), ' ') + text);
+        return bytes;
+    };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {good.substr(0, good.size() - 1), "Нет признака конца файла f.dbf"},
         {good.substr(0, good.size() - 1) + "\x1B", "Нет признака конца файла f.dbf"},
         {good.substr(0, good.size() - 30), "Нет признака конца файла f.dbf"},
         {hugeCount, "Нет признака конца файла f.dbf"},
-        {badNumber, "Неверное число \"12x456\" в записи 1 файла f.dbf"},
+        {firstNumber("12x456"), "Неверное число \"12x456\" в поле LEVEL записи 1 файла f.dbf"},
+        // Control characters are shown, not cut at or sent to a terminal.
+        {firstNumber(std::string("1\0002\x1B", 4)),
+         "Неверное число \"1\\x002\\x1B\" в поле LEVEL записи 1 файла f.dbf"},
     };
     for (const auto& [bytes, message] : cases) {
         Table target(kTree);
@@ -227,6 +234,42 @@ TEST(DbfLoad, BadRecordsLeaveTheArrayEmpty) {
         EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(target, bytes, "f.dbf"); }), message);
         EXPECT_EQ(target.RowCount(), 0);
         EXPECT_LE(target.Capacity(), 5);
+    }
+}
+
+// A real field holds a double: a number beyond its range would be "INF" in
+// every list and report, so it is refused with the field and the record; a
+// huge value it can hold still reads.
+TEST(DbfLoad, RealsBeyondTheRangeOfADoubleAreRefused) {
+    Table extra(kExtra);
+    extra.SetRowCount(1);
+    const std::string good = Image(extra);
+    struct Case {
+        const char* text;
+        double value;  // when it reads
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1e300", 1e300, nullptr},
+        {"-1.5e308", -1.5e308, nullptr},
+        {"1e400", 0, "Неверное число \"1e400\" в поле E1 записи 1 файла f.dbf"},
+        {"-1e309", 0, "Неверное число \"-1e309\" в поле E1 записи 1 файла f.dbf"},
+        {"99999999e301", 0, "Неверное число \"99999999e301\" в поле E1 записи 1 файла f.dbf"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        const std::string text = c.text;
+        // E1, the second field, after the deletion mark and CODE.
+        bytes.replace(32 + 18 * 32 + 1 + 1 + 12, 12, std::string(12 - text.size(), ' ') + text);
+        Table back(kExtra);
+        if (c.message != nullptr) {
+            EXPECT_EQ(ErrorText([&] { LoadFromDbfBytes(back, bytes, "f.dbf"); }), c.message);
+            continue;
+        }
+        LoadFromDbfBytes(back, bytes, "f.dbf");
+        double value = 0;
+        std::memcpy(&value, back.RowData(0) + back.Field(1).offset, sizeof value);
+        EXPECT_EQ(value, c.value) << c.text;
     }
 }
 

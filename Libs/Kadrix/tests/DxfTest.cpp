@@ -759,6 +759,65 @@ TEST(DxfReader, RefusesBrokenFilesWithOneReason) {
     }
 }
 
+// Blocks inserting each other multiply: a few kilobytes can expand to more
+// entities than any view can hold. The reader counts what the model space
+// expands to, each insert by its block's count and a polyline by its
+// vertices, before anything is drawn, and refuses beyond ten million.
+TEST(DxfReader, RefusesInsertsThatExpandBeyondTheLimit) {
+    const auto repeat = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i) {
+            all += text;
+        }
+        return all;
+    };
+    const std::string line = "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+    const auto polyline = [&](int vertices) {
+        return "  0\nPOLYLINE\n  8\n0\n 66\n1\n" +
+               repeat("  0\nVERTEX\n  8\n0\n 10\n0\n 20\n0\n", vertices) + "  0\nSEQEND\n";
+    };
+    const auto insert = [](const std::string& block) {
+        return "  0\nINSERT\n  8\n0\n  2\n" + block + "\n 10\n0\n 20\n0\n";
+    };
+    const auto block = [](const std::string& name, const std::string& entities) {
+        return "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n 10\n0\n 20\n0\n" + entities +
+               "  0\nENDBLK\n  8\n0\n";
+    };
+    const auto drawing = [](const std::string& blocks, const std::string& model) {
+        return Dxf("  0\nSECTION\n  2\nBLOCKS\n" + blocks + "  0\nENDSEC\n" +
+                   "  0\nSECTION\n  2\nENTITIES\n" + model + "  0\nENDSEC\n  0\nEOF\n");
+    };
+    // Nine levels of ten inserts each over one line: 1 111 111 111 entities.
+    std::string nested = block("B0", line);
+    for (int level = 1; level <= 9; ++level) {
+        nested +=
+            block("B" + std::to_string(level), repeat(insert("B" + std::to_string(level - 1)), 10));
+    }
+    const std::string tenThousand = block("P", polyline(10000));
+    const std::string tooLarge =
+        "Чертеж \"f.dxf\" слишком велик: со вставками блоков в нем больше 10000000 объектов";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t modelEntities;  // when it reads
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nested ten times over nine levels", drawing(nested, insert("B9")), 0, tooLarge.c_str()},
+        {"the same blocks, never inserted", drawing(nested, line), 1, nullptr},
+        // 999 × (1 + 10 000) + 1 = 9 991 000 entities; 1000 inserts pass the limit.
+        {"just under", drawing(tenThousand, repeat(insert("P"), 999) + line), 1000, nullptr},
+        {"just over", drawing(tenThousand, repeat(insert("P"), 1000) + line), 0, tooLarge.c_str()},
+    };
+    for (const Case& c : cases) {
+        if (c.message != nullptr) {
+            EXPECT_EQ(ErrorText([&] { Read(c.bytes); }), c.message) << c.what;
+        } else {
+            EXPECT_EQ(Read(c.bytes).ModelSpace().Entities().size(), c.modelEntities) << c.what;
+        }
+    }
+}
+
 TEST(DxfReader, TruncatedFileNeverReadsAsADrawing) {
     const std::string image = DxfImage(SmallDrawing());
     // Cut at the end of each line of the file but the last.

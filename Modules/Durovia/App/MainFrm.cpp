@@ -26,6 +26,7 @@
 #include <QUrlQuery>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "AppResources.h"
@@ -490,7 +491,7 @@ void RUvadUdiRoveRevo::ConfirmSaveChanges() {
         if (design_.ProjectFileName() == kUntitledProjectName) {
             SaveProjectAs();
         } else {
-            SaveProject(design_);
+            SaveOverProjectFile();
         }
     }
 }
@@ -523,7 +524,20 @@ bool RUvadUdiRoveRevo::SaveProjectCommand() {
     if (design_.ProjectFileName() == kUntitledProjectName) {
         return SaveProjectAs();
     }
-    return RunGuarded(prompts_, this, [this] { SaveProject(design_); });
+    return RunGuarded(prompts_, this, [this] { SaveOverProjectFile(); });
+}
+
+void RUvadUdiRoveRevo::SaveOverProjectFile() {
+    // Two windows on one project: the later save would silently replace what
+    // the other saved.
+    if (ProjectFileChanged(design_) &&
+        prompts_.MsgBox(this,
+                        QStringLiteral("Файл \"%1\" был изменен другой программой. Заменить его?")
+                            .arg(Qs(design_.ProjectFileName())),
+                        msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
+        throw kadrix::EAbort();
+    }
+    SaveProject(design_);
 }
 
 bool RUvadUdiRoveRevo::SaveProjectAs() {
@@ -673,8 +687,7 @@ TSelectionResult RUvadUdiRoveRevo::RunSelection(
     std::exception_ptr error;
     QEventLoop loop;
     TDesign design = design_;
-    // A machine that refuses the thread refuses here, before anything changed.
-    std::thread worker([&] {
+    const std::function<void()> run = [&] {
         try {
             TRunContext context;
             context.Progress = &progress;
@@ -684,13 +697,28 @@ TSelectionResult RUvadUdiRoveRevo::RunSelection(
             error = std::current_exception();
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    };
+    // A machine out of threads refuses this one too: the selection then runs
+    // on this thread, as the tool's does, from the loop's first event, with
+    // whatever workers the core still gets; its progress handles the
+    // window's events as it goes, so the window still repaints and hears
+    // "Стоп".
+    std::thread worker;
+    try {
+        worker =
+            selectionSettings_.StartThread ? selectionSettings_.StartThread(run) : std::thread(run);
+    } catch (const std::system_error&) {
+        progress.RunsOnWindowThread();
+        QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);
+    }
     // Nothing of this thread runs until the loop does, so these are set before
     // the first event of the run is seen.
     setEnabled(false);
     running_ = &progress;
     loop.exec();
-    worker.join();
+    if (worker.joinable()) {
+        worker.join();
+    }
     running_ = nullptr;
     if (!error && !closeAfterRun_) {
         try {

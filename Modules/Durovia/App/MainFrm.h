@@ -61,7 +61,8 @@ class RUvadUdiRoveRevo : public QMainWindow {
     bool SaveProjectCommand();
     bool SaveProjectAs();
     // Asks ""Сохранить изменения в файле..."" when the design is modified; raises the
-    // silent abort on Cancel.
+    // silent abort on Cancel, and on No to replacing a file another program
+    // changed.
     void ConfirmSaveChanges();
 
     // The enabling rules for one changed input, or for all when `input` is
@@ -154,6 +155,10 @@ class RUvadUdiRoveRevo : public QMainWindow {
     int CurrentLayerRow() const;
     void SelectLayerRow(int row);
     void SetProjectFileName(const QString& path);
+    // Saves the design over its own file. A file another program changed
+    // since the design read or wrote it is replaced only after "Заменить его?"
+    // is answered Yes; No raises the silent abort, file and design untouched.
+    void SaveOverProjectFile();
     void MarkModified();
     void UpdateRecentMenu();
     void RunGuardedCommand(const std::function<void()>& command);

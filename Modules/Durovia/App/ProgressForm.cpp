@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "Prompts.h"
@@ -95,6 +96,20 @@ TWindowProgress::TWindowProgress(QWidget* owner) : owner_(owner) {}
 
 TWindowProgress::~TWindowProgress() {
     Finish();
+}
+
+bool TWindowProgress::StopRequested() {
+    // A tenth of a second between rounds of events: the window answers at
+    // once to the eye, and the command hardly slows.
+    constexpr auto kEventsInterval = std::chrono::milliseconds(100);
+    if (onWindowThread_ && QThread::currentThread() == thread()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents_ >= kEventsInterval) {
+            lastEvents_ = now;
+            QCoreApplication::processEvents();
+        }
+    }
+    return stop_.load();
 }
 
 void TWindowProgress::Open(const std::string& title, std::int64_t total) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -75,7 +76,10 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
     void Open(const std::string& title, std::int64_t total) override;
     void Update(std::int64_t position, std::int64_t total, const std::string& percent,
                 const std::string& elapsed) override;
-    bool StopRequested() override { return stop_.load(); }
+    // The command asks this often; when it runs on the window's thread (no
+    // thread was to be had) the question also lets the window handle its
+    // events now and then, so it repaints and hears "Стоп".
+    bool StopRequested() override;
     void Close() override;
     void SetWaitCursor(bool on) override;
     void ShowWarning(const std::string& text) override;
@@ -83,6 +87,9 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
 
     // From the window's thread.
     void RequestStop() { stop_.store(true); }
+    // The command runs on the window's thread: StopRequested handles the
+    // window's events.
+    void RunsOnWindowThread() { onWindowThread_ = true; }
     // When the command closes the progress, the window stays, saying
     // `text`, until Finish: for a result that takes a moment to show.
     void HoldOnClose(const QString& text) { holdText_ = text; }
@@ -99,9 +106,11 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
 
     QWidget* owner_;
     std::atomic<bool> stop_{false};
-    TProgressForm* form_ = nullptr;  // window's thread only
-    QString holdText_;               // window's thread only
-    bool waitCursor_ = false;        // window's thread only
+    TProgressForm* form_ = nullptr;                     // window's thread only
+    QString holdText_;                                  // window's thread only
+    bool waitCursor_ = false;                           // window's thread only
+    bool onWindowThread_ = false;                       // set before the command starts
+    std::chrono::steady_clock::time_point lastEvents_;  // window's thread only
 
     std::mutex mutex_;  // guards what follows
     struct TRefresh {

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -56,18 +58,105 @@ std::string CheckPosition(const std::string& text) {
     const std::optional<int> value = WholeNumber(text);
     return value && *value >= 1
                ? std::string()
-               : kadrix::Format("номер варианта \"%s\" должен быть целым числом больше нуля", text);
+               : kadrix::Format("номер варианта \"%s\" должен быть целым числом больше нуля",
+                                kadrix::VisibleText(text));
+}
+
+// An output file needs a name: an empty one (a script's empty variable)
+// would write nothing without a word.
+std::string CheckFileName(const std::string& text) {
+    return text.empty() ? "не задано имя файла" : std::string();
 }
 
 std::string CheckCode(const std::string& text) {
     return WholeNumber(kadrix::Trim(text))
                ? std::string()
-               : kadrix::Format("код материала \"%s\" должен быть целым числом", text);
+               : kadrix::Format("код материала \"%s\" должен быть целым числом",
+                                kadrix::VisibleText(text));
 }
+
+// A whole number from `low` to `high`, said in Russian. The option is handed
+// the number in decimal, so "010" is ten, never the octal eight CLI11 would
+// read.
+CLI::Validator WholeNumberIn(std::int64_t low, std::int64_t high) {
+    return CLI::Validator(
+        [low, high](std::string& text) {
+            const char* const end = text.data() + text.size();
+            const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+            std::int64_t value = 0;
+            const auto read = std::from_chars(begin, end, value);
+            if (read.ec != std::errc() || read.ptr != end || value < low || value > high) {
+                return kadrix::Format("значение \"%s\" должно быть целым числом от %d до %d",
+                                      kadrix::VisibleText(text), low, high);
+            }
+            text = std::to_string(value);
+            return std::string();
+        },
+        kadrix::Format("целое от %d до %d", low, high), "range");
+}
+
+// The terminal shows the tool's text, never a control sequence that a name
+// or a value carries (a material named with ESC codes): while a command runs,
+// every control character but the line feed goes to the stream as
+// kadrix::VisibleText writes it. Files written by the command keep their
+// bytes; JSON escapes its own.
+class TVisibleOutput final : public std::streambuf {
+  public:
+    explicit TVisibleOutput(std::ostream& stream) : stream_(stream), target_(stream.rdbuf()) {
+        stream_.rdbuf(this);
+    }
+    ~TVisibleOutput() override {
+        Pass(false);
+        stream_.rdbuf(target_);
+    }
+    TVisibleOutput(const TVisibleOutput&) = delete;
+    TVisibleOutput& operator=(const TVisibleOutput&) = delete;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(c);
+            if (pending_.size() >= kChunk) {
+                Pass(true);
+            }
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        if (pending_.size() >= kChunk) {
+            Pass(true);
+        }
+        return count;
+    }
+    int sync() override {
+        Pass(true);
+        return target_->pubsync();
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 1 << 16;
+
+    // Hands what is pending on; a first byte of a C1 control (C2) at the end
+    // waits for the byte after it unless `hold` is off.
+    void Pass(bool hold) {
+        const bool keepLast = hold && !pending_.empty() && pending_.back() == '\xC2';
+        const std::size_t size = pending_.size() - (keepLast ? 1 : 0);
+        const std::string visible =
+            kadrix::VisibleText(std::string_view(pending_).substr(0, size), true);
+        target_->sputn(visible.data(), static_cast<std::streamsize>(visible.size()));
+        pending_.erase(0, size);
+    }
+
+    std::ostream& stream_;
+    std::streambuf* target_;
+    std::string pending_;
+};
 
 }  // namespace
 
 int TCliApp::Run(int argc, const char* const* argv) {
+    const TVisibleOutput visibleOut(out_);
     CLI::App app{"Расчет жесткой дорожной одежды по МР 21.03-99 из командной строки",
                  "durovia-cli"};
     app.set_help_flag("-h,--help", "показать эту справку и выйти");
@@ -91,7 +180,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
     std::string output;
     loads->add_option("PROJECT", project, "файл проекта (.rrc)")->required()->type_name("");
     loads->add_option("-o,--output", output, "сохранить отчет в файл (Windows-1251, строки CR LF)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(CLI::Validator(CheckFileName, "", "file"));
 
     CLI::App* check = app.add_subcommand(
         "check", "Одна проверка конструкции при максимальных толщинах слоев (меню \"Расчет\")");
@@ -110,7 +200,8 @@ int TCliApp::Run(int argc, const char* const* argv) {
     check
         ->add_option("-o,--output", checkOutput,
                      "сохранить отчет в файл (Windows-1251, строки CR LF)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(CLI::Validator(CheckFileName, "", "file"));
 
     CLI::App* report = app.add_subcommand(
         "report", "Полный отчет о расчете конструкции при максимальных толщинах слоев");
@@ -125,11 +216,12 @@ int TCliApp::Run(int argc, const char* const* argv) {
                                     "статическая нагрузка (по умолчанию %d)",
                                     kNewCalcOptions))
         ->type_name("N")
-        ->check(CLI::Range(0, 63));
+        ->transform(WholeNumberIn(0, 63));
     report
         ->add_option("-o,--output", reportOutput,
                      "сохранить отчет в файл (Windows-1251, строки CR LF)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(CLI::Validator(CheckFileName, "", "file"));
 
     CLI::App* select = app.add_subcommand(
         "select", "Подбор конструкции: все сочетания толщин слоев, от дешевых к дорогим");
@@ -142,18 +234,18 @@ int TCliApp::Run(int argc, const char* const* argv) {
             "--options", selectArgs.Options,
             kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
         ->type_name("N")
-        ->check(CLI::Range(0, 63));
+        ->transform(WholeNumberIn(0, 63));
     select
         ->add_option("--jobs", selectArgs.Jobs, "число потоков расчета (по умолчанию - число ядер)")
         ->type_name("N")
-        ->check(CLI::Range(1, 256));
+        ->transform(WholeNumberIn(1, 256));
     select
         ->add_option(
             "--max-combinations", selectArgs.MaxCombinations,
             kadrix::Format("наибольшее допустимое число сочетаний толщин (по умолчанию %d)",
                            MaxVariantCount))
         ->type_name("N")
-        ->check(CLI::Range(std::int64_t{1}, kHighestVariantLimit));
+        ->transform(WholeNumberIn(1, kHighestVariantLimit));
     auto* json = select->add_flag("--json", selectArgs.Json,
                                   "вывести варианты в JSON: число, затем для каждого варианта "
                                   "место, стоимость, ключ стоимости и толщины");
@@ -169,6 +261,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->type_name("K FILE.dxf")
         ->expected(2)
         ->check(CLI::Validator(CheckPosition, "", "position").application_index(0))
+        ->check(CLI::Validator(CheckFileName, "", "file").application_index(1))
         ->excludes(json)
         ->excludes("--report");
     select
@@ -177,6 +270,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->type_name("K FILE.docx")
         ->expected(2)
         ->check(CLI::Validator(CheckPosition, "", "position").application_index(0))
+        ->check(CLI::Validator(CheckFileName, "", "file").application_index(1))
         ->excludes(json)
         ->excludes("--report")
         ->excludes("--drawing");
@@ -240,7 +334,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
 }
 
 int TCliApp::UsageError(const std::string& reason) {
-    err_ << "Ошибка в командной строке: " << reason << '\n'
+    err_ << "Ошибка в командной строке: " << kadrix::VisibleText(reason, true) << '\n'
          << "Справка: durovia-cli --help" << std::endl;
     return kExitUsage;
 }
@@ -252,21 +346,33 @@ int TCliApp::Guarded(F&& command, int stopped) {
     } catch (const kadrix::EAbort&) {
         return stopped;
     } catch (const std::exception& e) {
-        err_ << e.what() << std::endl;
+        err_ << kadrix::VisibleText(e.what(), true) << std::endl;
         return kExitError;
     }
 }
 
 void TCliApp::ShowWarning(const std::string& text) {
-    err_ << text << std::endl;
+    err_ << kadrix::VisibleText(text, true) << std::endl;
 }
+
+namespace {
+
+void StopIfInterrupted();
+// Long outputs look at Ctrl+C once every this many lines or cells.
+constexpr std::int64_t kItemsBetweenStops = 4096;
+
+}  // namespace
 
 void TCliApp::ShowMessages(const char* caption, const TReport& report, const std::string& output) {
     if (!output.empty()) {
         SaveMessages(output, report.Lines());
     }
     err_ << caption << std::endl;
+    std::int64_t written = 0;
     for (const std::string& line : report.Lines()) {
+        if (++written % kItemsBetweenStops == 0) {
+            StopIfInterrupted();
+        }
         out_ << line << '\n';
     }
     out_.flush();
@@ -318,11 +424,20 @@ int TCliApp::RunReport(const std::string& project, int options, const std::strin
 
 namespace {
 
-// Ctrl+C during a selection asks it to stop, as "Стоп" does in the window.
+// Ctrl+C during a selection asks it to stop, as "Стоп" does in the window;
+// the listing that follows stops too. Until the handler is installed, and
+// in the other commands, Ctrl+C ends the tool at once.
 std::atomic<bool> stopRequested{false};
 
 extern "C" void OnInterrupt(int) {
     stopRequested = true;
+}
+
+// Ends the command silently (exit 130) once Ctrl+C was pressed.
+void StopIfInterrupted() {
+    if (stopRequested.load(std::memory_order_relaxed)) {
+        throw kadrix::EAbort();
+    }
 }
 
 // The selection's progress on the terminal: one line redrawn in place on
@@ -333,7 +448,10 @@ class TTerminalProgress : public TProgressSink {
         stopRequested = false;
         previous_ = std::signal(SIGINT, OnInterrupt);
     }
-    ~TTerminalProgress() override { std::signal(SIGINT, previous_); }
+    ~TTerminalProgress() override {
+        std::signal(SIGINT, previous_);
+        stopRequested = false;
+    }
     TTerminalProgress(const TTerminalProgress&) = delete;
     TTerminalProgress& operator=(const TTerminalProgress&) = delete;
 
@@ -380,14 +498,23 @@ class TTerminalProgress : public TProgressSink {
 void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants) {
     // Written row by row: a first pass over the store measures the columns,
     // a second one writes the rows, so a list of a million variants never
-    // stands whole in memory as text.
+    // stands whole in memory as text. Ctrl+C is looked at every few thousand
+    // cells: a long list, or a variant of very many layers.
     const int layers = variants.LayerCount();
+    std::int64_t made = 0;
+    const auto next = [&made] {
+        if (++made % kItemsBetweenStops == 0) {
+            StopIfInterrupted();
+        }
+    };
     std::vector<std::string> header = {"Стоимость"};
     for (int i = 0; i < layers; ++i) {
+        next();
         const std::string name = i < design.LayerCount() ? design.LayerRow(i).Name : "";
         header.push_back(kadrix::Format("Слой %d - %s", i + 1, name));
     }
     const auto cell = [&](std::int32_t row, int column) {
+        next();
         return column == 0 ? kadrix::FloatToStrFixed(variants.Key(row), 0, 15)
                            : kadrix::GridToStr(variants.Thickness(row, column - 1));
     };
@@ -424,45 +551,49 @@ void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants)
     out_ << kadrix::Format("Всего %d вариантов", variants.Count()) << '\n';
 }
 
-namespace {
-
-// A value's JSON text as dump(2) writes it at the given depth of nesting.
-std::string NestedJson(const nlohmann::ordered_json& value, int depth) {
-    std::string text = value.dump(2);
-    const std::string indent(std::size_t(2 * depth), ' ');
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
-        text.insert(at + 1, indent);
-    }
-    return text;
-}
-
-}  // namespace
-
 void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& variants,
                                 std::int64_t combinations) {
-    // The document dump(2) would write, written one variant at a time.
-    nlohmann::ordered_json layers = nlohmann::ordered_json::array();
-    for (int i = 0; i < design.LayerCount(); ++i) {
-        layers.push_back(design.LayerRow(i).Name);
-    }
-    out_ << "{\n  \"combinations\": " << nlohmann::ordered_json(combinations).dump()
-         << ",\n  \"count\": " << nlohmann::ordered_json(variants.Count()).dump()
-         << ",\n  \"layers\": " << NestedJson(layers, 1) << ",\n  \"variants\": [";
-    const std::vector<double> prices = LayerPrices(design);
-    for (std::int32_t j = 0; j < variants.Count(); ++j) {
-        const std::vector<double> thicknesses = variants.GetVariantThicknesses(j);
-        nlohmann::ordered_json item;
-        item["position"] = j + 1;
-        item["cost"] = static_cast<double>(VariantCost(thicknesses, prices));
-        item["key"] = variants.Key(j);
-        nlohmann::ordered_json printed = nlohmann::ordered_json::array();
-        for (const double h : thicknesses) {
-            printed.push_back(kadrix::RoundToGrid(h));
+    // The document dump(2) would write, written value by value, so that
+    // neither a long list nor a variant of very many layers stands whole in
+    // memory, and Ctrl+C is looked at every few thousand values.
+    std::int64_t made = 0;
+    const auto text = [](const auto& value) { return nlohmann::ordered_json(value).dump(); };
+    // An array of `count` values at nesting `depth`, each written by
+    // write(i), indented as dump(2) indents it.
+    const auto array = [&](std::int64_t count, int depth, const auto& write) {
+        if (count == 0) {
+            out_ << "[]";
+            return;
         }
-        item["thicknesses"] = std::move(printed);
-        out_ << (j == 0 ? "\n    " : ",\n    ") << NestedJson(item, 2);
-    }
-    out_ << (variants.Count() > 0 ? "\n  ]" : "]") << "\n}\n";
+        const std::string indent(std::size_t(2 * depth + 2), ' ');
+        out_ << '[';
+        for (std::int64_t i = 0; i < count; ++i) {
+            if (++made % kItemsBetweenStops == 0) {
+                StopIfInterrupted();
+            }
+            out_ << (i == 0 ? "\n" : ",\n") << indent;
+            write(i);
+        }
+        out_ << '\n' << std::string(std::size_t(2 * depth), ' ') << ']';
+    };
+    out_ << "{\n  \"combinations\": " << text(combinations)
+         << ",\n  \"count\": " << text(variants.Count()) << ",\n  \"layers\": ";
+    array(design.LayerCount(), 1,
+          [&](std::int64_t i) { out_ << text(design.LayerRow(int(i)).Name); });
+    out_ << ",\n  \"variants\": ";
+    const std::vector<double> prices = LayerPrices(design, StopIfInterrupted);
+    array(variants.Count(), 1, [&](std::int64_t j) {
+        const auto row = static_cast<std::int32_t>(j);
+        const std::vector<double> thicknesses = variants.GetVariantThicknesses(row);
+        out_ << "{\n      \"position\": " << text(row + 1)
+             << ",\n      \"cost\": " << text(static_cast<double>(VariantCost(thicknesses, prices)))
+             << ",\n      \"key\": " << text(variants.Key(row)) << ",\n      \"thicknesses\": ";
+        array(std::int64_t(thicknesses.size()), 3, [&](std::int64_t i) {
+            out_ << text(kadrix::RoundToGrid(thicknesses[std::size_t(i)]));
+        });
+        out_ << "\n    }";
+    });
+    out_ << "\n}\n";
 }
 
 int TCliApp::RunSelect(const TSelectArgs& args) {
@@ -472,12 +603,17 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             TDesign design;
             OpenProject(design, args.Project);
             design.SetCalcOptions(args.Options);
+            // The selection's own copy is made while Ctrl+C still ends the
+            // tool at once: a design of a million layers takes seconds to
+            // copy.
+            TDesign selected = design;
             TTerminalProgress progress(err_);
             const TRunContext context = Context(&progress);
             TSelectionSettings settings;
             settings.Jobs = args.Jobs;
             settings.MaxCombinations = args.MaxCombinations;
-            const TSelectionResult result = SelectConstructions(design, settings, context);
+            const TSelectionResult result =
+                SelectConstructions(std::move(selected), settings, context);
             switch (result.Outcome) {
                 case TSelectionOutcome::InvalidRanges:
                     ShowMessages(kRangeMessagesCaption, result.Report);
@@ -518,7 +654,9 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                                        args.Drawing[1])
                      << std::endl;
             } else if (args.Report > 0) {
-                const TCheckReport report = RunVariantCheck(design, listed(args.Report), context);
+                // The design is not needed after: the report takes it whole.
+                const TCheckReport report =
+                    RunVariantCheck(std::move(design), listed(args.Report), context);
                 ShowMessages(kVariantReportCaption, report.Report);
             } else if (args.Json) {
                 PrintVariantsJson(design, variants, result.Combinations);

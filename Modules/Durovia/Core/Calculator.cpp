@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -34,6 +35,15 @@ void CheckServiceYear(int t, int tsl) {
 // A growth factor of 0 or below has no meaning and would divide by zero.
 void CheckGrowthFactor(long double q) {
     kadrix::Check(q > 0, "Показатель изменения интенсивности должен быть больше нуля");
+}
+
+// The traffic figures go on as doubles (the layers' numbers of applications):
+// one beyond a double's range, which a growth factor of 1e300 raised to the
+// service life gives, is refused rather than printed as "INF".
+void CheckTrafficFigure(long double value) {
+    kadrix::Check(std::fabs(value) <= std::numeric_limits<double>::max(),
+                  "Невозможно вычислить число приложений расчетной нагрузки: исходные данные "
+                  "слишком велики или слишком малы");
 }
 
 }  // namespace
@@ -184,6 +194,7 @@ long double TCalculator::TotalApplications(bool report) const {
             const long double kc = TrafficSummationFactor(q, tsl);
             total = TrafficDeviationFactor(category, roadbedType) *
                     ((kc / IntPower(q, t - 1)) * (kTrafficShare * np) * DesignDays(district));
+            CheckTrafficFigure(total);
         }
         if (report) {
             if (!given) {
@@ -218,7 +229,9 @@ long double TCalculator::EndOfLifeIntensity() const {
     const int t = design_.GetIntParam(param::T);
     CheckServiceYear(t, tsl);
     CheckGrowthFactor(q);
-    return np * IntPower(q, tsl - 1) / IntPower(q, t - 1);
+    const long double intensity = np * IntPower(q, tsl - 1) / IntPower(q, t - 1);
+    CheckTrafficFigure(intensity);
+    return intensity;
 }
 
 TReport CalcLoadings(const TDesign& design) {
@@ -245,6 +258,13 @@ TCalculator::TCalculator(const TDesign& design, const TMatArray& extraMaterials,
 }
 
 TCalculator::~TCalculator() = default;
+
+void TCalculator::AskStop() const {
+    untilStopCheck_ = kStopCheckLayers;
+    if (stopCheck_) {
+        stopCheck_();
+    }
+}
 
 std::vector<std::int32_t> TCalculator::LayerCodes() const {
     const int count = design_.LayerCount();
@@ -289,6 +309,7 @@ void TCalculator::BuildLayerParameters(const std::vector<double>& thicknesses) {
     buildApplications_ = &applications;
     try {
         for (int i = 0; i < count; ++i) {
+            PollStop();
             const std::int32_t code = codes[std::size_t(i)];
             if (!fast_) {
                 ResolveLayerParameters(code, thicknesses[std::size_t(i)], hsum);
@@ -473,6 +494,7 @@ long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
         report_.AddMessageFmt(fold.StartLine, n, e);
     }
     for (std::int32_t i = n - 2; i >= top; --i) {
+        PollStop();
         const TMatRec& row = layers_.Rec(i);
         if (IsNonStructuralCode(row.Code)) {
             continue;

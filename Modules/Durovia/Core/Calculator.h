@@ -2,7 +2,9 @@
 // anew from the inputs on each call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,6 +82,21 @@ class TCalculator {
     // The lines written by the calls asked to report, in order.
     TReport& Report() { return report_; }
     const TReport& Report() const { return report_; }
+
+    // Asked now and then between the layers of a calculation, so that a stop
+    // is heard inside the check of a construction of very many layers: it
+    // raises kadrix::EAbort to end the calculation. Empty (the default):
+    // nothing is asked. Called on the thread that runs the calculation.
+    void SetStopCheck(std::function<void()> check) { stopCheck_ = std::move(check); }
+    // Counts `layers` layers of work done and asks the stop check once every
+    // kStopCheckLayers of them; the checks call it in their layer loops.
+    void PollStop(std::size_t layers = 1) const {
+        if (untilStopCheck_ > layers) {
+            untilStopCheck_ -= layers;
+        } else {
+            AskStop();
+        }
+    }
 
     // Fills the layer parameter table from the layer list, one row per layer
     // with the given thickness (cm). Raises "Не заданы слои дорожной одежды"
@@ -179,6 +196,10 @@ class TCalculator {
     long double StrengthFactor() const;
 
   private:
+    // A few milliseconds of work at most between two questions.
+    static constexpr std::size_t kStopCheckLayers = 1024;
+    void AskStop() const;
+
     // Folds the layer table from the subgrade up to row `top`; see the
     // public members above.
     struct TFold;
@@ -230,6 +251,8 @@ class TCalculator {
     // What the fast path keeps; null on the full path.
     struct TFastState;
     std::unique_ptr<TFastState> fast_;
+    std::function<void()> stopCheck_;
+    mutable std::size_t untilStopCheck_ = kStopCheckLayers;
 };
 
 inline constexpr const char* kTwoConcreteLayersWarning =

@@ -1,7 +1,9 @@
 #include "DbTables.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "CadGlb.h"
 #include "DbTablesInternal.h"
@@ -249,6 +251,11 @@ long double DesignSoilHumidity(int code, int zone, int scheme, long double h, lo
     if (h > 75 && wt >= 0.75) {
         w -= ThickPavementHumidityDecrease(wt, static_cast<double>(h * 0.01L));
     }
+    // The humidity goes on as a double (the soil's record, the tables): one
+    // beyond its range, from a correction of 1e308, is no humidity.
+    kadrix::Check(std::fabs(w) <= std::numeric_limits<double>::max(),
+                  "Невозможно вычислить расчетную влажность грунта: исходные данные слишком "
+                  "велики или слишком малы");
     return w;
 }
 

@@ -164,6 +164,7 @@ void TDesign::New() {
     layers_.clear();
     projectFileName_ = kUntitledProjectName;
     projectModified_ = false;
+    projectFileStamp_ = {};
     calcOptions_ = kNewCalcOptions;
 }
 
@@ -435,7 +436,7 @@ bool TDesign::SameInputs(const TDesign& other) const {
 namespace {
 
 std::string BadValue(std::string_view text) {
-    return kadrix::Format("Неверное значение \"%s\"", std::string(text));
+    return kadrix::Format("Неверное значение \"%s\"", kadrix::VisibleText(text));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "CadGlb.h"
 
 namespace durovia {
 
@@ -141,8 +144,8 @@ inline constexpr const char* kUntitledProjectName = "Без имени";
 inline constexpr int kNewCalcOptions = 27;
 
 // TDesign is the data model of one design: every input of the main window as
-// the user typed it, the layer list, the file name, the unsaved-changes mark
-// and the selection options. The numeric accessors convert on every call and
+// the user typed it, the layer list, the file name and its stamp, the
+// unsaved-changes mark and the selection options. The numeric accessors convert on every call and
 // raise the input's own message when it is missing; nothing is cached. The
 // setters only store: marking the design modified is the editor's business,
 // as not every input counts as a change.
@@ -214,6 +217,11 @@ class TDesign {
     int AddLayerRow(TLayerRow row = {});
     void DeleteLayerRow(int row);
     void ClearLayerRows() { layers_.clear(); }
+    // TakeLayerRows moves the rows out, leaving the design without layers;
+    // SetLayerRows moves rows in, in place of its own. A run copies a design
+    // of very many layers row by row, so that it can stop meanwhile.
+    std::vector<TLayerRow> TakeLayerRows() { return std::exchange(layers_, {}); }
+    void SetLayerRows(std::vector<TLayerRow> rows) { layers_ = std::move(rows); }
     // The row converted: the code as a strict decimal integer, the thicknesses,
     // step and price with either decimal separator, whatever the user's, up to
     // the first blank (StrToFloatAny). Raises EConvertError.
@@ -229,6 +237,10 @@ class TDesign {
     void SetProjectFileName(std::string path) { projectFileName_ = std::move(path); }
     bool ProjectModified() const { return projectModified_; }
     void SetProjectModified(bool modified) { projectModified_ = modified; }
+    // The project file as the design read or last wrote it, to tell a change
+    // another program made since (ProjectFileChanged).
+    const kadrix::TFileStamp& ProjectFileStamp() const { return projectFileStamp_; }
+    void SetProjectFileStamp(const kadrix::TFileStamp& stamp) { projectFileStamp_ = stamp; }
     // The checks of the construction selection, a bit set.
     int CalcOptions() const { return calcOptions_; }
     void SetCalcOptions(int options) { calcOptions_ = options; }
@@ -267,6 +279,7 @@ class TDesign {
     std::vector<TLayerRow> layers_;
     std::string projectFileName_;
     bool projectModified_ = false;
+    kadrix::TFileStamp projectFileStamp_;
     int calcOptions_ = kNewCalcOptions;
 };
 

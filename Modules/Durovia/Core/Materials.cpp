@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "CadGlb.h"
 #include "Dbf.h"
@@ -32,8 +34,9 @@ constexpr unsigned Cells(std::initializer_list<int> cells) {
 }
 
 // Reads one catalogue file into `table`; a file that is not there leaves the
-// table empty.
-void LoadTable(kadrix::TArray& table, const char* file, const char* failure) {
+// table empty. A file that cannot be read is named with the reader's reason;
+// the user's copy also with the way back to the shipped file, `restore`.
+void LoadTable(kadrix::TArray& table, const char* file, const char* failure, const char* restore) {
     const std::string path = CatalogueReadPath(file);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -43,21 +46,36 @@ void LoadTable(kadrix::TArray& table, const char* file, const char* failure) {
     }
     try {
         kadrix::LoadFromDbf(table, path);
-    } catch (const kadrix::Exception&) {
-        throw kadrix::Exception(failure);
+    } catch (const kadrix::Exception& e) {
+        const TCatalogueFolders folders = CatalogueFolders();
+        const bool userCopy = folders.User != folders.Shipped && path == Join(folders.User, file);
+        std::string message = Format("%s из файла \"%s\":\n%s", failure, path, e.what());
+        if (userCopy) {
+            message += "\n";
+            message += restore;
+        }
+        throw kadrix::Exception(message);
     }
     table.SetModified(false);
 }
 
-void SaveTable(kadrix::TArray& table, const char* file) {
-    const std::filesystem::path path = CatalogueWritePath(file);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
-        throw kadrix::EInOutError(
-            Format("Не удается создать папку \"%s\"", path.parent_path().string()));
+// Writes the tables to their files in the user folder (made when missing),
+// together: every file is complete on disk before any takes its old one's
+// place, so a failure (a full disk) leaves all of them as they were and the
+// codifier never names a code the extra materials lack.
+void SaveTables(const std::vector<std::pair<const kadrix::TArray*, const char*>>& tables) {
+    kadrix::TFileGroupWriter files;
+    for (const auto& [table, file] : tables) {
+        const std::filesystem::path path = CatalogueWritePath(file);
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (ec) {
+            throw kadrix::EInOutError(
+                Format("Не удается создать папку \"%s\"", path.parent_path().string()));
+        }
+        files.Add(path.string(), kadrix::DbfImage(*table));
     }
-    kadrix::SaveToDbf(table, path.string());
+    files.Commit();
 }
 
 }  // namespace
@@ -117,17 +135,24 @@ std::string CatalogueWritePath(const char* file) {
 }
 
 void LoadCatalogue() {
-    LoadTable(MaterialTree(), kMaterialTreeFile, "Ошибка загрузки кодификатора материалов");
-    LoadTable(ExtraMaterials(), kExtraMaterialsFile, "Ошибка загрузки дополнительных материалов");
+    LoadTable(MaterialTree(), kMaterialTreeFile, "Ошибка загрузки кодификатора материалов",
+              "Это копия кодификатора в папке данных пользователя: если удалить ее, программа "
+              "вернется к поставляемому кодификатору (изменения кодификатора при этом пропадут)");
+    LoadTable(ExtraMaterials(), kExtraMaterialsFile, "Ошибка загрузки дополнительных материалов",
+              "Это файл дополнительных материалов в папке данных пользователя: если удалить его, "
+              "программа вернется к поставляемым дополнительным материалам (добавленные "
+              "материалы при этом пропадут)");
 }
 
 void SaveModifiedCatalogue() {
-    if (MaterialTree().Modified()) {
-        SaveTable(MaterialTree(), kMaterialTreeFile);
-    }
+    std::vector<std::pair<const kadrix::TArray*, const char*>> tables;
     if (ExtraMaterials().Modified()) {
-        SaveTable(ExtraMaterials(), kExtraMaterialsFile);
+        tables.emplace_back(&ExtraMaterials(), kExtraMaterialsFile);
     }
+    if (MaterialTree().Modified()) {
+        tables.emplace_back(&MaterialTree(), kMaterialTreeFile);
+    }
+    SaveTables(tables);
     MaterialTree().SetModified(false);
     ExtraMaterials().SetModified(false);
 }
@@ -138,13 +163,22 @@ void AddExtraMaterial(const std::string& name, const TMatRec& rec) {
     kadrix::Check(ExtraMaterials().FindByCode(rec.Code) < 0,
                   "Дублирование кода дополнительного материала");
     // The tree row is made first: a name the file's code page cannot hold is
-    // refused before either table changes.
+    // refused before either table changes. The files are written from copies
+    // of the tables, which change only once both files have: a failed save
+    // changes neither table nor file.
     TTreeArray row;
     row.AddRec({.Level = 1, .Code = rec.Code, .Name = name, .Flags = 0, .Tag = 0});
+    TMatArray extra;
+    extra.SetSorted(ExtraMaterials().Sorted());
+    extra.Assign(ExtraMaterials());
+    extra.AddRec(rec);
+    TTreeArray tree;
+    tree.SetSorted(MaterialTree().Sorted());
+    tree.Assign(MaterialTree());
+    tree.Add(row.RowData(0));
+    SaveTables({{&extra, kExtraMaterialsFile}, {&tree, kMaterialTreeFile}});
     ExtraMaterials().AddRec(rec);
     MaterialTree().Add(row.RowData(0));
-    SaveTable(ExtraMaterials(), kExtraMaterialsFile);
-    SaveTable(MaterialTree(), kMaterialTreeFile);
     MaterialTree().SetModified(false);
     ExtraMaterials().SetModified(false);
 }

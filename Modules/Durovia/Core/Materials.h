@@ -44,17 +44,21 @@ std::string CatalogueWritePath(const char* file);
 
 // Reads both files (CatalogueReadPath). A missing file leaves its table empty;
 // a file that cannot be read raises Exception "Ошибка загрузки кодификатора
-// материалов" or "Ошибка загрузки дополнительных материалов", after which the
-// program ends.
+// материалов из файла "%s":" or "Ошибка загрузки дополнительных материалов из
+// файла "%s":", the reader's reason on the next line and, when the file is
+// the user's copy, a third line saying that deleting it brings back the
+// shipped file; after it the program ends.
 void LoadCatalogue();
 // Writes each table whose Modified flag is set to the user folder (made when
-// missing), then clears both flags.
+// missing), both together (TFileGroupWriter), then clears both flags; after a
+// failure both files are as they were and the flags stay set.
 void SaveModifiedCatalogue();
 
 // Adds a user's material to ExtraMaterials and a level-1 row naming it to the
-// codifier, then writes both files. Raises "Код дополнительного материала
-// должен быть более 10000" (below 10000) or "Дублирование кода
-// дополнительного материала"; then neither table changes.
+// codifier, then writes both files together. Raises "Код дополнительного
+// материала должен быть более 10000" (below 10000) or "Дублирование кода
+// дополнительного материала", or the error of a file that cannot be written;
+// then neither table nor file changes.
 void AddExtraMaterial(const std::string& name, const TMatRec& rec);
 // The smallest free extra-material code from 10000 up.
 std::int32_t NextExtraCode();

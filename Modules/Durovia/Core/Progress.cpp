@@ -83,6 +83,12 @@ void TProgress::SetStage(const std::string& text) {
     }
 }
 
+void TProgress::CheckStop() {
+    if (sink_ != nullptr && sink_->StopRequested()) {
+        throw kadrix::EAbort();
+    }
+}
+
 void TProgress::BeginWait() {
     if (waitDepth_++ == 0 && sink_ != nullptr) {
         sink_->SetWaitCursor(true);

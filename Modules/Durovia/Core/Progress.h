@@ -22,7 +22,9 @@ class TProgressSink {
     virtual void Update(std::int64_t position, std::int64_t total, const std::string& percent,
                         const std::string& elapsed) = 0;
     // Whether the user asked to stop (or the program is closing). Asked at
-    // each refresh; a sink on another thread than the window answers from a
+    // each refresh and, through TProgress::CheckStop, between the steps of
+    // every phase of a command, also while only the wait cursor shows; so it
+    // must be cheap. A sink on another thread than the window answers from a
     // flag the window sets.
     virtual bool StopRequested() = 0;
     virtual void Close() = 0;
@@ -37,8 +39,10 @@ class TProgressSink {
 // only the outermost EndProgress closes it and clears the title. Steps count
 // at the outermost level only. A refresh happens at most every 25 ms; at a
 // refresh a stop request ends the running command silently (kadrix::EAbort).
-// Used from the one thread that runs the command; the workers of the
-// selection count through that thread.
+// A command whose work is not counted in steps (a phase before or after the
+// counting, a run short enough for the wait cursor alone) asks CheckStop now
+// and then instead. Used from the one thread that runs the command; the
+// workers of the selection count and stop through that thread.
 class TProgress {
   public:
     // `sink` (nullptr: nothing is shown; the counting still works and no stop
@@ -56,6 +60,9 @@ class TProgress {
     void EndProgress();
     // Tells the open sink what the command is doing now.
     void SetStage(const std::string& text);
+    // Raises kadrix::EAbort when the sink says the user asked to stop,
+    // whether a progress window is open or not; does nothing without a sink.
+    void CheckStop();
     void BeginWait();
     void EndWait();
 

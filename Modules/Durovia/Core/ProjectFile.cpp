@@ -1,6 +1,7 @@
 #include "ProjectFile.h"
 
 #include <climits>
+#include <filesystem>
 #include <utility>
 
 #include "CadGlb.h"
@@ -94,7 +95,12 @@ void TProjectReader::Read(std::string_view bytes) {
 }
 
 void TProjectReader::ReadFile(const std::string& path) {
-    Read(kadrix::ReadWholeFile(path));
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw kadrix::EInOutError(
+            kadrix::Format("\"%s\" является папкой, а не файлом проекта", path));
+    }
+    Read(kadrix::ReadWholeFile(path, kMaxProjectBytes));
 }
 
 std::optional<std::string_view> TProjectReader::NextLine() {
@@ -108,6 +114,11 @@ std::optional<std::string_view> TProjectReader::NextLine() {
     }
     pos_ = end;
     ++line_;
+    if (end - start > kMaxProjectLine) {
+        throw kadrix::ECadError(
+            kadrix::Format("Неверный формат файла данных: строка %d длиннее %d знаков", line_,
+                           static_cast<long long>(kMaxProjectLine)));
+    }
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
         ++pos_;
     }
@@ -309,8 +320,8 @@ std::string TProjectWriter::Write() {
     return std::move(out_);
 }
 
-void TProjectWriter::WriteFile(const std::string& path) {
-    kadrix::WriteFileAtomically(path, Write());
+kadrix::TFileStamp TProjectWriter::WriteFile(const std::string& path) {
+    return kadrix::WriteFileAtomically(path, Write());
 }
 
 void TProjectWriter::WriteLine(std::string_view text, std::string_view caption) {
@@ -421,16 +432,25 @@ void TProjectWriter::WriteTailBlock() {
 // ---------------------------------------------------------------------------
 
 void SaveProject(TDesign& design) {
-    TProjectWriter(design).WriteFile(design.ProjectFileName());
+    design.SetProjectFileStamp(TProjectWriter(design).WriteFile(design.ProjectFileName()));
     design.SetProjectModified(false);
+}
+
+bool ProjectFileChanged(const TDesign& design) {
+    const kadrix::TFileStamp now = kadrix::FileStamp(design.ProjectFileName());
+    return now.Exists && now != design.ProjectFileStamp();
 }
 
 void OpenProject(TDesign& design, const std::string& path) {
     // The reader changes the design only when the whole file has been read;
-    // the name and the mark follow it only then.
+    // the name, the mark and the stamp follow it only then. The stamp is
+    // taken before the file is read: a change made while it is read is
+    // asked about at the next save.
+    const kadrix::TFileStamp stamp = kadrix::FileStamp(path);
     TProjectReader(design).ReadFile(path);
     design.SetProjectFileName(path);
     design.SetProjectModified(false);
+    design.SetProjectFileStamp(stamp);
 }
 
 void LoadProject(TDesign& design) {

@@ -3,6 +3,8 @@
 // read; version 3 is written.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,11 @@ namespace durovia {
 inline constexpr const char* kProjectMagic = "RBBF";
 inline constexpr int kProjectVersion = 3;
 inline constexpr const char* kProjectExtension = "rrc";
+// A project file is a few kilobytes: a larger file, or an endless stream, is
+// no project and is refused before it can fill the memory; so is a line
+// longer than any text of the design.
+inline constexpr std::uint64_t kMaxProjectBytes = 16 << 20;
+inline constexpr std::size_t kMaxProjectLine = 65536;
 
 // Reads a project file image into a design, all or nothing: the image is read
 // into a copy of the design, which takes the design's place only when the
@@ -26,11 +33,14 @@ class TProjectReader {
     // `design` must outlive the reader.
     explicit TProjectReader(TDesign& design) : target_(design) {}
 
-    // Raises ECadError "Неверный формат файла данных" or "Неподдерживаемая
-    // версия файла", EInOutError "Invalid numeric input" for an integer line
-    // without a number; the design is then left as it was.
+    // Raises ECadError "Неверный формат файла данных" (with "строка %d
+    // длиннее 65536 знаков" for a line longer than kMaxProjectLine) or
+    // "Неподдерживаемая версия файла", EInOutError "Invalid numeric input" for
+    // an integer line without a number; the design is then left as it was.
     void Read(std::string_view bytes);
-    // Read of the file's contents; raises EInOutError when it cannot be read.
+    // Read of the file's contents; raises EInOutError when it cannot be read,
+    // ""%s" является папкой, а не файлом проекта" for a folder, and "Файл "%s"
+    // слишком велик (больше 16 МБ)" beyond kMaxProjectBytes.
     void ReadFile(const std::string& path);
 
   private:
@@ -74,9 +84,10 @@ class TProjectWriter {
 
     std::string Write();
     // Writes the image to a temporary file beside `path` and renames it over
-    // `path`: nothing is written when the image cannot be made, and a failed
-    // write leaves the old file as it was.
-    void WriteFile(const std::string& path);
+    // `path` (kadrix::WriteFileAtomically): nothing is written when the image
+    // cannot be made, and a failed write leaves the old file as it was.
+    // Returns the stamp of the file written.
+    kadrix::TFileStamp WriteFile(const std::string& path);
 
   private:
     void WriteLine(std::string_view text, std::string_view caption);
@@ -97,12 +108,16 @@ class TProjectWriter {
     std::string out_;
 };
 
-// Writes the design to its ProjectFileName and clears ProjectModified; after
-// an error the mark stays set.
+// Writes the design to its ProjectFileName, clears ProjectModified and stamps
+// the file written; after an error the mark and the stamp stay.
 void SaveProject(TDesign& design);
+// Whether another program changed the design's file since the design read or
+// last wrote it: the file is there and its size or modification time is not
+// the stamp's. A file deleted meanwhile has not changed: a save writes it.
+bool ProjectFileChanged(const TDesign& design);
 // Opens the project file `path` into the design, all or nothing: only when the
-// whole file has been read does the design take its inputs, the name `path`
-// and a cleared ProjectModified. A file that cannot be read (missing,
+// whole file has been read does the design take its inputs, the name `path`,
+// a cleared ProjectModified and the file's stamp. A file that cannot be read (missing,
 // damaged, of another version) raises its error and leaves the design, its
 // file name and its modified mark as they were, so a later Save writes the
 // design to the file it came from, never over the file that failed.

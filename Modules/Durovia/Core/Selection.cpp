@@ -6,8 +6,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -18,12 +20,30 @@
 
 namespace durovia {
 
+namespace {
+
+// What a long loop asks now and then; it may raise kadrix::EAbort.
+using TPoll = std::function<void()>;
+
+// Loops over the layers, values or variants ask every this many items: a
+// few milliseconds of work at most.
+constexpr std::int64_t kPollItems = 4096;
+
+void Poll(const TPoll& poll, std::int64_t item) {
+    if (poll && item % kPollItems == 0) {
+        poll();
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Ranges
 
-bool ValidateLayers(const TDesign& design, TReport& report) {
+bool ValidateLayers(const TDesign& design, TReport& report, const TPoll& poll) {
     bool valid = true;
     for (int i = 0; i + 1 < design.LayerCount(); ++i) {
+        Poll(poll, i);
         const TLayer layer = design.ReadLayerRow(i);
         if (!(layer.Hmax >= layer.Hmin)) {
             report.AddMessageFmt("Hmax < Hmin \"%s\"", layer.Name);
@@ -41,13 +61,14 @@ namespace {
 
 // The count of PrepareRanges, held as a real number so that absurd ranges
 // cannot overflow it; compared against the limit before it is used.
-long double CountCombinations(const TDesign& design, TLayerRanges& ranges) {
+long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll = {}) {
     const int n = design.LayerCount();
     ranges.Hmin.assign(std::size_t(n), 0.0);
     ranges.Hmax.assign(std::size_t(n), 0.0);
     ranges.Step.assign(std::size_t(n), 0.0);
     long double count = 1;
     for (int i = 0; i < n; ++i) {
+        Poll(poll, i);
         const TLayer layer = design.ReadLayerRow(i);
         // Counted from the values as the range vectors store them, which are
         // the values the walk steps through.
@@ -91,12 +112,94 @@ std::string TooManyVariantsMessage(std::int64_t count) {
         count);
 }
 
+std::string StepTooSmallMessage(const std::string& layer) {
+    return kadrix::Format(
+        "Шаг перебора слоя \"%s\" слишком мал для его толщины: толщины с таким шагом "
+        "неразличимы. Увеличьте шаг перебора.",
+        layer);
+}
+
+std::string CostTooLargeMessage(const std::string& layer) {
+    return kadrix::Format(
+        "Стоимость конструкции слишком велика для подбора: уменьшите цену или толщину слоя "
+        "\"%s\"",
+        layer);
+}
+
+std::string VariantsOutOfMemoryMessage(std::int64_t found) {
+    return kadrix::Format(
+        "Найдено %d вариантов, удовлетворяющих условиям; их список не помещается в памяти. "
+        "Уменьшите диапазон толщин либо увеличьте шаг перебора.",
+        found);
+}
+
+namespace {
+
+// Whether the walk steps through the layer's range; otherwise the layer
+// takes its Hmin alone (LayerValues).
+bool Walked(const TLayerRanges& ranges, std::size_t i) {
+    return ranges.Step[i] > 0 && ranges.Hmax[i] > ranges.Hmin[i];
+}
+
+// A step below the spacing of the doubles at the largest thickness of the
+// range: from there on adding it changes nothing, so the thicknesses the
+// count promises cannot all be made.
+void CheckSteps(const TDesign& design, const TLayerRanges& ranges, const TPoll& poll) {
+    for (std::size_t i = 0; i < ranges.Step.size(); ++i) {
+        Poll(poll, std::int64_t(i));
+        if (!Walked(ranges, i)) {
+            continue;
+        }
+        const double top = std::max(std::fabs(ranges.Hmin[i]), std::fabs(ranges.Hmax[i]));
+        // An infinite range is refused by its count.
+        if (std::isfinite(top) && ranges.Step[i] < std::nextafter(top, HUGE_VAL) - top) {
+            throw kadrix::ECadError(StepTooSmallMessage(design.LayerRow(int(i)).Name));
+        }
+    }
+}
+
+// The largest cost any combination can have, from each priced layer's
+// thickness farthest from zero, must stay within kLargestVariantCost (summed
+// in extended precision, so that parts past the largest double still
+// compare); a cost that is not finite has no key at all. The layer named is
+// the first whose part is not finite, or else the one that weighs most.
+void CheckCosts(const TDesign& design, const TLayerRanges& ranges,
+                const std::vector<double>& prices, const TPoll& poll) {
+    long double largest = 0;
+    int named = -1;
+    long double namedPart = 0;
+    bool namedInfinite = false;
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+        Poll(poll, std::int64_t(i));
+        if (!(prices[i] > 0)) {
+            continue;  // as VariantCost counts it
+        }
+        const double farthest = Walked(ranges, i)
+                                    ? std::max(std::fabs(ranges.Hmin[i]), std::fabs(ranges.Hmax[i]))
+                                    : std::fabs(ranges.Hmin[i]);
+        const long double part = static_cast<long double>(farthest) * prices[i];
+        largest += part;
+        const bool infinite = !std::isfinite(part);
+        if (named < 0 || (!namedInfinite && (infinite || part > namedPart))) {
+            named = int(i);
+            namedPart = part;
+            namedInfinite = infinite;
+        }
+    }
+    if (!(largest <= kLargestVariantCost)) {
+        throw kadrix::ECadError(CostTooLargeMessage(design.LayerRow(named).Name));
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The variants
 
-std::vector<double> LayerPrices(const TDesign& design) {
+std::vector<double> LayerPrices(const TDesign& design, const TPoll& poll) {
     std::vector<double> prices(static_cast<std::size_t>(design.LayerCount()));
     for (int i = 0; i < design.LayerCount(); ++i) {
+        Poll(poll, i);
         prices[std::size_t(i)] = static_cast<double>(design.ReadLayerRow(i).Price);
     }
     return prices;
@@ -116,6 +219,14 @@ namespace {
 
 constexpr long double kKeyTolerance = kadrix::TArray::kKeyTolerance;
 
+// The next key of a walk. The bound on costs (kLargestVariantCost) keeps it
+// above `key`; were it not, the walk would stand still for ever.
+double StepUp(double key) {
+    const double next = key + 0.001;
+    KADRIX_ASSERT(next > key);
+    return next;
+}
+
 // The walk of a key by 0.001 at a time, key += 0.001 in doubles as storing a
 // variant walks it, from `key` to its first value more than 0.001 above
 // `last`. Inside one binade every step adds the same amount (0.001 rounded to
@@ -126,7 +237,7 @@ double WalkPast(double key, double last) {
         int exponent = 0;
         const double mantissa = std::frexp(key, &exponent);  // key = mantissa · 2^exponent
         if (!(key > 0) || !std::isfinite(key) || mantissa == 0) {
-            key += 0.001;
+            key = StepUp(key);
             continue;
         }
         const long double spacing = std::ldexp(1.0L, exponent - 53);
@@ -135,7 +246,7 @@ double WalkPast(double key, double last) {
         const long double fraction = ratio - whole;
         const long double top = std::ldexp(1.0L, exponent);
         if (fraction == 0.5L || whole < 1) {
-            key += 0.001;
+            key = StepUp(key);
             continue;
         }
         const long double step = (fraction < 0.5L ? whole : whole + 1) * spacing;
@@ -143,7 +254,7 @@ double WalkPast(double key, double last) {
         // next addition rounds to the same spacing.
         const long double room = top - spacing - 0.001L - key;
         if (room < step) {
-            key += 0.001;
+            key = StepUp(key);
             continue;
         }
         const auto inside = static_cast<long long>(std::floor(room / step));
@@ -256,7 +367,7 @@ void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
                                    if (!Index.Find(candidate, at)) {
                                        return std::nullopt;
                                    }
-                                   return candidate + 0.001;
+                                   return StepUp(candidate);
                                });
     Index.Add({key, k});
 }
@@ -282,18 +393,50 @@ void TVariantList::CollectVariant(const std::vector<double>& thicknesses,
     collected.Rows.push_back({key, k});
 }
 
-void TVariantList::FinishCollecting() {
+void TVariantList::FinishCollecting(const std::function<void()>& poll) {
     if (!collected_) {
         return;
     }
     std::vector<kadrix::TSortRec>& rows = collected_->Rows;
     // The keys differ by more than 0.001: in cost order each row goes to the
     // end of the index, where StoreVariant would have put it among the others.
-    std::sort(rows.begin(), rows.end(),
-              [](const kadrix::TSortRec& a, const kadrix::TSortRec& b) { return a.Key < b.Key; });
+    // The rows are sorted in runs and the runs merged into the index, so that
+    // `poll` is asked every few thousand rows however many there are.
+    constexpr std::size_t kRun = 1 << 16;
+    struct TRun {
+        std::size_t At;
+        std::size_t End;
+    };
+    std::vector<TRun> runs;
+    for (std::size_t at = 0; at < rows.size(); at += kRun) {
+        Poll(poll, 0);
+        const std::size_t end = std::min(at + kRun, rows.size());
+        std::sort(
+            rows.begin() + std::ptrdiff_t(at), rows.begin() + std::ptrdiff_t(end),
+            [](const kadrix::TSortRec& a, const kadrix::TSortRec& b) { return a.Key < b.Key; });
+        runs.push_back({at, end});
+    }
+    // A heap of the runs by their next row, the cheapest on top.
+    const auto later = [&rows](const TRun& a, const TRun& b) {
+        return rows[b.At].Key < rows[a.At].Key;
+    };
+    std::make_heap(runs.begin(), runs.end(), later);
     Index.BeginUpdate();
-    for (const kadrix::TSortRec& row : rows) {
-        Index.Add(row);
+    try {
+        for (std::int64_t written = 0; !runs.empty(); ++written) {
+            Poll(poll, written);
+            std::pop_heap(runs.begin(), runs.end(), later);
+            TRun& run = runs.back();
+            Index.Add(rows[run.At]);
+            if (++run.At == run.End) {
+                runs.pop_back();
+            } else {
+                std::push_heap(runs.begin(), runs.end(), later);
+            }
+        }
+    } catch (...) {
+        Index.EndUpdate();
+        throw;
     }
     Index.EndUpdate();
     collected_.reset();
@@ -318,20 +461,23 @@ namespace {
 
 // The thicknesses each layer takes, in the order they are tried: from Hmin
 // up by the step while not above Hmax, in double precision as they add up.
-std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges) {
+std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges, const TPoll& poll) {
     std::vector<std::vector<double>> values(ranges.Hmin.size());
+    std::int64_t made = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double hmin = ranges.Hmin[i];
         const double hmax = ranges.Hmax[i];
         const double step = ranges.Step[i];
-        if (hmin >= hmax || !(step > 0)) {
+        if (!Walked(ranges, i)) {
+            Poll(poll, made++);
             values[i].push_back(hmin);
             continue;
         }
         for (double h = hmin; h <= hmax; h = h + step) {
+            Poll(poll, made++);
             values[i].push_back(h);
             // A step below the spacing of the doubles at h would never get
-            // past it.
+            // past it (CheckSteps refuses such a step before).
             if (!(h + step > h)) {
                 break;
             }
@@ -369,12 +515,29 @@ class TCombinations {
 // variants are numbered as one thread checking them in turn would number them.
 constexpr std::int64_t kBlock = 1 << 14;
 
+// The most variants the store can hold: it numbers the thicknesses it keeps
+// in 32 bits, and grows by a quarter at a time, so 2^30 of them leave room
+// for its last growth.
+std::int64_t StoreCapacity(int layers) {
+    return (std::int64_t{1} << 30) / std::max(layers, 1);
+}
+
 // A worker's own copy of the design, which converts each input once, and its
 // calculator on the fast path; they live for the whole selection, so what
-// they remember serves every block.
+// they remember serves every block. The copy takes the design's inputs and
+// then its rows one by one, asking `poll` between them: a design of a
+// million layers takes seconds to copy.
 struct TWorker {
-    TWorker(const TDesign& design, const TMatArray& extra, TWarnings& warnings)
-        : Design(design), Calc(Design, extra, &warnings, TCalcPath::Fast) {
+    TWorker(const TDesign& inputs, const TDesign& design, const TMatArray& extra,
+            TWarnings& warnings, const TPoll& poll)
+        : Design(inputs), Calc(Design, extra, &warnings, TCalcPath::Fast) {
+        std::vector<TLayerRow> rows;
+        rows.reserve(std::size_t(design.LayerCount()));
+        for (int i = 0; i < design.LayerCount(); ++i) {
+            Poll(poll, i);
+            rows.push_back(design.LayerRow(i));
+        }
+        Design.SetLayerRows(std::move(rows));
         Design.RememberConversions();
     }
     TDesign Design;
@@ -383,71 +546,93 @@ struct TWorker {
 
 // What the workers of a selection share: all of it is read only, but for the
 // warnings collector, which is guarded, the indicator, which only the
-// calling thread touches, and the workers' slots, one for each thread.
+// calling thread touches, the stop flag, which only the calling thread sets,
+// and the workers' slots, one for each thread.
 struct TCheckRun {
-    const TDesign& Design;
+    const TDesign& Inputs;  // the design without its rows
+    const TDesign& Design;  // the whole design, its rows read only
     const TMatArray& Extra;
     TWarnings& Warnings;
-    TProgress* Progress;  // nullptr: the steps are not counted
+    TProgress& Progress;
+    bool Counted;  // the steps are counted (the progress window); else only the stop is asked
     int Jobs;
     const std::function<std::thread(std::function<void()>)>& StartThread;
     std::vector<std::unique_ptr<TWorker>>& Workers;  // Jobs slots, filled on first use
+    // Set when the calling thread stops the run: every worker and its
+    // calculator then end what they do.
+    std::atomic<bool>& Stopping;
 
-    TWorker& WorkerAt(int slot) const {
+    TWorker& WorkerAt(int slot, const TPoll& poll) const {
         std::unique_ptr<TWorker>& worker = Workers[std::size_t(slot)];
         if (!worker) {
-            worker = std::make_unique<TWorker>(Design, Extra, Warnings);
+            worker = std::make_unique<TWorker>(Inputs, Design, Extra, Warnings, poll);
         }
         return *worker;
     }
 };
 
 // Checks combinations [first, last) on run.Jobs threads into `passed`. The
-// calling thread steps the indicator and takes a stop request. Raises the
-// error of the first failing combination in order.
+// calling thread steps the indicator and takes a stop request, at least every
+// 10 ms while workers check, and between combinations when it checks alone;
+// a calculator asks between layers too. Raises the error of the first
+// failing combination in order.
 void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::int64_t first,
                 std::int64_t last, std::vector<std::uint8_t>& passed) {
-    const TDesign& design = run.Design;
     const int jobs = run.Jobs;
-    const auto step = [&](std::int64_t n) {
-        if (run.Progress != nullptr) {
-            run.Progress->StepProgress(n);
-        }
-    };
+    const auto layers = static_cast<std::size_t>(run.Design.LayerCount());
     const std::int64_t size = last - first;
     passed.assign(std::size_t(size), 0);
     std::atomic<std::int64_t> next{0};
     std::atomic<std::int64_t> done{0};
+    // -1: a worker could not be made, which stops the block before any
+    // combination.
     std::atomic<std::int64_t> firstError{size};
-    std::atomic<bool> stop{false};
     std::mutex errorMutex;
     std::exception_ptr error;
+    const auto fail = [&](std::int64_t j) {
+        const std::lock_guard lock(errorMutex);
+        if (j < firstError.load()) {
+            firstError.store(j);
+            error = std::current_exception();
+        }
+    };
+    const auto stopping = [&run] { return run.Stopping.load(std::memory_order_relaxed); };
+    // A worker's calculator and copy of the design stop on the run's flag.
+    const TPoll workerPoll = [stopping] {
+        if (stopping()) {
+            throw kadrix::EAbort();
+        }
+    };
 
     const auto work = [&](int slot) {
-        TCalculator& calc = run.WorkerAt(slot).Calc;
-        std::vector<double> thicknesses(std::size_t(design.LayerCount()));
+        TCalculator* calc = nullptr;
+        try {
+            calc = &run.WorkerAt(slot, workerPoll).Calc;
+        } catch (...) {
+            fail(-1);
+            return;
+        }
+        calc->SetStopCheck(workerPoll);
+        std::vector<double> thicknesses(layers);
         // A chunk fills whole cache lines of `passed`, so two workers never
         // write into one line.
         constexpr std::int64_t kChunk = 64;
-        while (!stop.load(std::memory_order_relaxed)) {
+        while (!stopping()) {
             const std::int64_t begin = next.fetch_add(kChunk);
             if (begin >= size) {
                 return;
             }
             const std::int64_t end = std::min(begin + kChunk, size);
             for (std::int64_t j = begin; j < end; ++j) {
-                if (j > firstError.load(std::memory_order_relaxed)) {
+                // One combination of a large design may take long.
+                if (j > firstError.load(std::memory_order_relaxed) || stopping()) {
                     break;
                 }
                 combinations.Get(first + j, thicknesses);
                 try {
-                    passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
+                    passed[std::size_t(j)] = calc->VariantCheck(thicknesses, false) ? 1 : 0;
                 } catch (...) {
-                    const std::lock_guard lock(errorMutex);
-                    if (j < firstError.load()) {
-                        firstError.store(j);
-                        error = std::current_exception();
-                    }
+                    fail(j);
                 }
             }
             done.fetch_add(end - begin, std::memory_order_relaxed);
@@ -486,13 +671,20 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
         }
     }
     if (workers.empty()) {
-        // One thread: check in turn and step the indicator after each.
-        TCalculator& calc = run.WorkerAt(0).Calc;
-        std::vector<double> thicknesses(std::size_t(design.LayerCount()));
+        // One thread: check in turn; the calculator and the copy of the
+        // design ask the face itself.
+        const TPoll callerPoll = [&run] { run.Progress.CheckStop(); };
+        TCalculator& calc = run.WorkerAt(0, callerPoll).Calc;
+        calc.SetStopCheck(callerPoll);
+        std::vector<double> thicknesses(layers);
         for (std::int64_t j = 0; j < size; ++j) {
             combinations.Get(first + j, thicknesses);
             passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
-            step(1);
+            if (run.Counted) {
+                run.Progress.StepProgress(1);
+            } else {
+                run.Progress.CheckStop();
+            }
         }
         return;
     }
@@ -503,16 +695,19 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
         while (running > 0) {
             // Wake at least as often as the indicator may be refreshed.
             finished.wait_for(lock, std::chrono::milliseconds(10));
+            lock.unlock();
+            // Counted or not, the stop is asked: a run of few combinations
+            // shows only the wait cursor, and one of them may take long.
+            run.Progress.CheckStop();
             const std::int64_t now = done.load(std::memory_order_relaxed);
-            if (now > reported) {
-                lock.unlock();
-                step(now - reported);
+            if (run.Counted && now > reported) {
+                run.Progress.StepProgress(now - reported);
                 reported = now;
-                lock.lock();
             }
+            lock.lock();
         }
     } catch (...) {
-        stop = true;
+        run.Stopping = true;
         for (std::thread& t : workers) {
             t.join();
         }
@@ -524,8 +719,8 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
     if (error) {
         std::rethrow_exception(error);
     }
-    if (size > reported) {
-        step(size - reported);
+    if (run.Counted && size > reported) {
+        run.Progress.StepProgress(size - reported);
     }
 }
 
@@ -542,12 +737,17 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
                                      const TRunContext& context) {
     TSelectionResult result;
     kadrix::Check(design.LayerCount() > 0, "Не заданы слои дорожной одежды");
-    if (!ValidateLayers(design, result.Report)) {
+    // A stop is heard from the first phase on: a design of a million layers
+    // takes seconds to read.
+    TProgress progress(context.Progress);
+    const TPoll poll = [&progress] { progress.CheckStop(); };
+    if (!ValidateLayers(design, result.Report, poll)) {
         result.Outcome = TSelectionOutcome::InvalidRanges;
         return result;
     }
     TLayerRanges ranges;
-    const long double count = CountCombinations(design, ranges);
+    const long double count = CountCombinations(design, ranges, poll);
+    CheckSteps(design, ranges, poll);
     result.Combinations = ClampCount(count);
     if (count > static_cast<long double>(settings.MaxCombinations)) {
         result.Outcome = TSelectionOutcome::TooMany;
@@ -556,15 +756,20 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
     }
 
     const int n = design.LayerCount();
-    const std::vector<double> prices = LayerPrices(design);
-    const TCombinations combinations(LayerValues(ranges));
+    const std::vector<double> prices = LayerPrices(design, poll);
+    CheckCosts(design, ranges, prices, poll);
+    const TCombinations combinations(LayerValues(ranges, poll));
     auto variants = std::make_unique<TVariantList>(n);
     // Every thread of the run warns into one collector, which hands each
     // warning to the face once, here, when the selection ends.
     TWarnings warnings(context.Warnings);
     const TMatArray& extra = ExtraMaterials();
+    // The workers copy the design's inputs and its rows apart, asking for a
+    // stop between the rows.
+    std::vector<TLayerRow> rows = design.TakeLayerRows();
+    const TDesign inputs = design;
+    design.SetLayerRows(std::move(rows));
     {
-        TProgress progress(context.Progress);
         progress.SetProgressTitle("Расчет...");
         const bool window = result.Combinations > kProgressWindowThreshold;
         std::optional<TProgressScope> counted;
@@ -576,24 +781,45 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
         }
         const int jobs = JobCount(settings.Jobs);
         std::vector<std::unique_ptr<TWorker>> workers(std::size_t(std::max(jobs, 1)));
-        const TCheckRun run{
-            design, extra, warnings, window ? &progress : nullptr, jobs, settings.StartThread,
-            workers};
-        std::vector<std::uint8_t> passed;
-        std::vector<double> thicknesses(static_cast<std::size_t>(n));
-        for (std::int64_t first = 0; first < combinations.Count(); first += kBlock) {
-            const std::int64_t last = std::min(first + kBlock, combinations.Count());
-            CheckBlock(run, combinations, first, last, passed);
-            for (std::int64_t j = first; j < last; ++j) {
-                if (passed[std::size_t(j - first)] != 0) {
-                    combinations.Get(j, thicknesses);
-                    variants->CollectVariant(thicknesses, prices);
+        std::atomic<bool> stopping{false};
+        const TCheckRun run{inputs,   design,  extra, warnings,
+                            progress, window,  jobs,  settings.StartThread,
+                            workers,  stopping};
+        const std::int64_t keep =
+            settings.MaxStoredVariants > 0 ? settings.MaxStoredVariants : StoreCapacity(n);
+        std::int64_t found = 0;
+        try {
+            std::vector<std::uint8_t> passed;
+            std::vector<double> thicknesses(static_cast<std::size_t>(n));
+            for (std::int64_t first = 0; first < combinations.Count(); first += kBlock) {
+                const std::int64_t last = std::min(first + kBlock, combinations.Count());
+                CheckBlock(run, combinations, first, last, passed);
+                for (std::int64_t j = first; j < last; ++j) {
+                    if (passed[std::size_t(j - first)] != 0) {
+                        // Storing a variant of very many layers takes a while.
+                        progress.CheckStop();
+                        // A full store ends the selection as memory running
+                        // out does.
+                        if (++found > keep) {
+                            throw std::bad_alloc();
+                        }
+                        combinations.Get(j, thicknesses);
+                        variants->CollectVariant(thicknesses, prices);
+                    }
                 }
             }
+            // The progress stays up while the variants are put in order.
+            progress.SetStage(kSortingStage);
+            variants->FinishCollecting(poll);
+        } catch (const std::bad_alloc&) {
+            // What was found is let go before the message is made. The list
+            // is what fills memory once variants pass; before any has, the
+            // checks alone did not fit.
+            variants.reset();
+            workers.clear();
+            throw kadrix::ECadError(found > 0 ? VariantsOutOfMemoryMessage(found)
+                                              : std::string(kSelectionOutOfMemoryMessage));
         }
-        // The progress stays up while the variants are put in order.
-        progress.SetStage(kSortingStage);
-        variants->FinishCollecting();
     }
     if (variants->Count() > 0) {
         result.Outcome = TSelectionOutcome::Found;
@@ -602,11 +828,18 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
     }
     result.Outcome = TSelectionOutcome::NoneFound;
     TCalculator calc(design, extra, &warnings);
+    calc.SetStopCheck(poll);
     // The report explains the "none"; when it stops with an error, that error
-    // is the explanation, and the outcome still says that nothing passed.
+    // is the explanation, and the outcome still says that nothing passed. A
+    // stop ends the selection.
     try {
         calc.VariantCheck(calc.MaxThicknessVector(), true);
         result.Report = std::move(calc.Report());
+    } catch (const kadrix::EAbort&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        result.ReportError = std::make_exception_ptr(
+            kadrix::ECadError("Отчет о расчете при максимальных толщинах не помещается в памяти"));
     } catch (...) {
         result.ReportError = std::current_exception();
     }

@@ -29,6 +29,17 @@ inline constexpr std::int64_t kHighestVariantLimit = 1'000'000'000;
 // Above this many combinations the progress window is shown; up to it only
 // the wait cursor.
 inline constexpr std::int64_t kProgressWindowThreshold = 50;
+// The largest cost of a construction the selection takes: 2^39, about
+// 5.5·10^11. A variant's cost key is its cost moved up by 0.001 until no
+// other key lies within 0.001 (TVariantList); each step adds 0.001 rounded to
+// the spacing of the doubles at the key. From 2^44 on that spacing exceeds
+// 0.002, key + 0.001 == key and the walk would never end; from 2^43 on every
+// step is a whole spacing, twice 0.001. Below 2^39 the spacing is at most
+// 2^-14, so a step is 0.001 to within 3 %; and the most combinations a user
+// may allow (10^9), each key at most about 0.002 above the one before, move
+// keys by no more than 2·10^6, so they stay below 2^40, where the spacing is
+// still 2^-13.
+inline constexpr long double kLargestVariantCost = 549755813888.0L;  // 2^39
 
 inline constexpr const char* kNoVariantMessage =
     "Ни одна из конструкций не удовлетворяет заданным условиям";
@@ -47,8 +58,9 @@ struct TLayerRanges {
 
 // Checks the ranges of every layer but the last, adding "Hmax < Hmin "%s""
 // and "Неверно задан шаг перебора "%s"" lines to `report`. Returns true when
-// none was added.
-bool ValidateLayers(const TDesign& design, TReport& report);
+// none was added. `poll`, when given, is asked every few thousand rows and
+// may raise to stop (kadrix::EAbort), as may that of LayerPrices.
+bool ValidateLayers(const TDesign& design, TReport& report, const std::function<void()>& poll = {});
 
 // Fills `ranges` from the layer rows, raises the slab to the recommended
 // minimum when the design asks for it, and returns the number of combinations
@@ -56,7 +68,7 @@ bool ValidateLayers(const TDesign& design, TReport& report);
 std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges);
 
 // The price of every layer row, as the rows give it.
-std::vector<double> LayerPrices(const TDesign& design);
+std::vector<double> LayerPrices(const TDesign& design, const std::function<void()>& poll = {});
 // The cost of a construction: each thickness by its layer's price, layers
 // priced at 0 or below counting nothing.
 long double VariantCost(const std::vector<double>& thicknesses, const std::vector<double>& prices);
@@ -76,8 +88,11 @@ class TVariantList {
     // The same for a selection storing many variants: each gets the key
     // StoreVariant would give it, but the index is written once, in cost
     // order, by FinishCollecting, so storing stays quick however many pass.
+    // `poll`, when given, is asked every few thousand variants while they
+    // are put in order and may raise to stop (kadrix::EAbort), which leaves
+    // the list unusable.
     void CollectVariant(const std::vector<double>& thicknesses, const std::vector<double>& prices);
-    void FinishCollecting();
+    void FinishCollecting(const std::function<void()>& poll = {});
     // The thicknesses of the variant listed at `row` (cheapest first).
     std::vector<double> GetVariantThicknesses(std::int32_t row) const;
     // One cell of the list, read in place: the cost key of the variant at
@@ -136,6 +151,10 @@ struct TSelectionSettings {
     // may refuse with std::system_error, as a machine out of threads does;
     // the selection then goes on with the workers it has, or alone.
     std::function<std::thread(std::function<void()>)> StartThread;
+    // The most passing variants kept; 0: as many as memory and the store
+    // (which numbers the thicknesses it holds in 32 bits) allow. Past it the
+    // selection ends as it does when memory runs out.
+    std::int64_t MaxStoredVariants = 0;
 };
 
 // Runs the selection over the design's CalcOptions: validates the ranges,
@@ -146,15 +165,36 @@ struct TSelectionSettings {
 // order of the combinations stops the selection and is raised; so is
 // kadrix::EAbort when the user stops it.
 //
+// Before the walk it refuses, raising kadrix::ECadError, a range whose step
+// the thicknesses cannot follow (StepTooSmallMessage) and costs the key walk
+// cannot tell apart (CostTooLargeMessage: above kLargestVariantCost, or not
+// finite). Passing variants that do not fit in memory (or past
+// settings.MaxStoredVariants) end it with VariantsOutOfMemoryMessage, memory
+// running out before any passed with kSelectionOutOfMemoryMessage.
+//
 // The selection works on its own copy of the design and reads the catalogue,
 // which must not change while it runs. Its progress shows on
-// context.Progress, asked from the calling thread only; the warnings of all
-// its threads reach context.Warnings on the calling thread when it ends, each
-// once.
+// context.Progress, asked from the calling thread only, and a stop request
+// is heard in every phase, the preparation of the ranges and of the workers,
+// the checks (also inside the check of one construction of very many layers,
+// and while only the wait cursor shows), the ordering and the report at the
+// maximum thicknesses. The warnings of all its threads reach
+// context.Warnings on the calling thread when it ends, each once.
 TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& settings = {},
                                      const TRunContext& context = {});
 
 // The refusal for too many combinations.
 std::string TooManyVariantsMessage(std::int64_t count);
+// The refusal of a layer whose step is below the spacing of the doubles at
+// its thickness.
+std::string StepTooSmallMessage(const std::string& layer);
+// The refusal of costs too large for the key walk, naming the layer that
+// weighs most in the largest cost.
+std::string CostTooLargeMessage(const std::string& layer);
+// The end of a selection whose passing variants do not fit in memory.
+std::string VariantsOutOfMemoryMessage(std::int64_t found);
+// The end of a selection that runs out of memory before any variant passed.
+inline constexpr const char* kSelectionOutOfMemoryMessage =
+    "Недостаточно памяти для подбора конструкции";
 
 }  // namespace durovia

@@ -174,6 +174,8 @@ TCheckResult RunShearCheck(TCalculator& calc, const TDesign& design,
         if (!IsExamined(layers.Rec(i), variant)) {
             continue;
         }
+        // The moduli and weights above the layer add up its i rows.
+        calc.PollStop(std::size_t(i) + 1);
         const std::string& name = design.LayerRow(i).Name;
         if (report) {
             out.AddMessageFmt("Расчет для слоя \"%s\"", name);
@@ -182,6 +184,12 @@ TCheckResult RunShearCheck(TCalculator& calc, const TDesign& design,
         f.Layer = i;
         f.Kreq = kreq;
         f.F = p * calc.UnitShearStress(i, variant, report);
+        // A stress beyond any number (a layer of -1e308 cm) leaves the
+        // coefficient without a value too; the report shows no infinite
+        // figure.
+        if (!std::isfinite(f.F)) {
+            throw kadrix::ECadError(kadrix::Format(kShearFactorUndefined, name));
+        }
         if (report) {
             out.AddMessageFmt("Действующее активное напряжение сдвига - %0.5f МПа", f.F);
         }

@@ -6,6 +6,7 @@
 #include "Calculator.h"
 #include "DbTables.h"
 #include "Materials.h"
+#include "Progress.h"
 
 namespace durovia {
 
@@ -115,6 +116,7 @@ void TCalculator::ConstructionReport(const std::vector<double>& thicknesses) {
         }
     }
     for (std::int32_t i = 0; i < rows; ++i) {
+        PollStop();
         report_.AddMessageFmt("%d: h=%f см - \"%s\"", i + 1, layers_.Rec(i).H,
                               design_.LayerRow(i).Name);
     }
@@ -122,6 +124,7 @@ void TCalculator::ConstructionReport(const std::vector<double>& thicknesses) {
     report_.AddMessage("Расчетные характеристики материалов слоев");
     report_.AddMessage("");
     for (std::int32_t i = 0; i < rows; ++i) {
+        PollStop();
         report_.AddMessageFmt("Слой %d: %s", i + 1, MaterialPropertiesText(layers_.Rec(i)));
     }
 }
@@ -245,6 +248,10 @@ TCheckReport RunVariantCheck(TDesign design, const std::vector<double>& thicknes
                              const TRunContext& context) {
     TWarnings warnings(context.Warnings);
     TCalculator calc(design, ExtraMaterials(), &warnings);
+    // The report of a construction of very many layers takes a while: the
+    // face's stop is heard meanwhile.
+    TProgress progress(context.Progress);
+    calc.SetStopCheck([&progress] { progress.CheckStop(); });
     const bool passed = calc.VariantCheck(thicknesses, true);
     return {passed, std::move(calc.Report())};
 }

@@ -47,6 +47,19 @@ QString CodesByDbfread(const QString& path) {
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
+// Adds "Щебень местный" (unbound gravel, E1 350) through the layer dialog's
+// "Добавить материал".
+void AddLocalGravel(TMatPropDlg& layer) {
+    WhenModal<TAddMatDlg>([](TAddMatDlg* add) {
+        add->findChild<QLineEdit*>(QStringLiteral("edName"))
+            ->setText(QStringLiteral("Щебень местный"));
+        add->findChild<QComboBox*>(QStringLiteral("cbMatType"))->setCurrentIndex(3);
+        add->findChild<QLineEdit*>(QStringLiteral("edE1"))->setText(QStringLiteral("350"));
+        add->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    layer.findChild<QPushButton*>(QStringLiteral("btnAddMat"))->click();
+}
+
 }  // namespace
 
 class CatalogueWindowTest : public QObject {
@@ -101,14 +114,7 @@ class CatalogueWindowTest : public QObject {
         RUvadUdiRoveRevo window(prompts);
         bool assigned = false;
         WhenModal<TMatPropDlg>([&](TMatPropDlg* layer) {
-            WhenModal<TAddMatDlg>([](TAddMatDlg* add) {
-                add->findChild<QLineEdit*>(QStringLiteral("edName"))
-                    ->setText(QStringLiteral("Щебень местный"));
-                add->findChild<QComboBox*>(QStringLiteral("cbMatType"))->setCurrentIndex(3);
-                add->findChild<QLineEdit*>(QStringLiteral("edE1"))->setText(QStringLiteral("350"));
-                add->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
-            });
-            layer->findChild<QPushButton*>(QStringLiteral("btnAddMat"))->click();
+            AddLocalGravel(*layer);
             // The new material is in the tree, selected and ready to assign.
             auto* tree = layer->findChild<QTreeWidget*>(QStringLiteral("tvMaterials"));
             QTreeWidgetItem* item = tree->currentItem();
@@ -138,6 +144,30 @@ class CatalogueWindowTest : public QObject {
         QVERIFY(ExtraMaterials().FindByCode(code) >= 0);
         QVERIFY(MaterialTree().FindByCode(code) >= 0);
         QCOMPARE(ExtraMaterials().Rec(ExtraMaterials().FindByCode(code)).E1, 350.0);
+    }
+
+    // The two files change together: when the codifier cannot be written
+    // (its name in the user's folder taken by a folder), adding a material
+    // says why and leaves the extra materials' file unwritten, both tables as
+    // they were and no temporary behind.
+    void materialNotAddedWhenTheCodifierCannotBeWritten() {
+        QVERIFY(QDir().mkpath(User(kMaterialTreeFile)));
+        const int extraRows = ExtraMaterials().RowCount();
+        const int treeRows = MaterialTree().RowCount();
+        TScriptedPrompts prompts;
+        RUvadUdiRoveRevo window(prompts);
+        WhenModal<TMatPropDlg>([](TMatPropDlg* layer) {
+            AddLocalGravel(*layer);
+            layer->reject();
+        });
+        window.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        QCOMPARE(
+            prompts.LastBox(),
+            QStringLiteral("\"%1\" является папкой, а не файлом.").arg(User(kMaterialTreeFile)));
+        QCOMPARE(ExtraMaterials().RowCount(), extraRows);
+        QCOMPARE(MaterialTree().RowCount(), treeRows);
+        QCOMPARE(QDir(user_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFile::exists(Shipped(kExtraMaterialsFile)));
     }
 
     void deletedExtraMaterialIsWrittenOnOkOnly() {

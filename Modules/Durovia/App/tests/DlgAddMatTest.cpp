@@ -374,9 +374,9 @@ void TDlgAddMatTest::OkRefusesAndKeepsTheFields_data() {
     QTest::newRow("empty code") << QStringList{"edCode", ""} << "'' is not a valid integer value.";
     QTest::newRow("code before the numbers")
         << QStringList{"edCode", "", "edE1", "x"} << "'' is not a valid integer value.";
-    // The text is named with the user's separator in place of either.
+    // The text is named as typed.
     QTest::newRow("bad E3") << QStringList{"edE3", "12.5,0"}
-                            << "'12,5,0' is not a valid floating point value.";
+                            << "'12.5,0' is not a valid floating point value.";
     QTest::newRow("empty E3") << QStringList{"edE3", ""}
                               << "'' is not a valid floating point value.";
     // Two bad numbers: the one read first is named.

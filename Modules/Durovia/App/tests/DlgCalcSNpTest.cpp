@@ -253,7 +253,7 @@ void TDlgCalcSNpTest::OkRefusesAndStaysOpen_data() {
     QTest::newRow("letters") << a1 << 0 << "двести"
                              << "'двести' is not a valid floating point value.";
     QTest::newRow("two separators") << a1 << 0 << "2,5.0"
-                                    << "'2,5,0' is not a valid floating point value.";
+                                    << "'2,5.0' is not a valid floating point value.";
     QTest::newRow("modulus too large for the number")
         << a1 << 0 << "1e6"
         << "Слишком большое значение модуля: число приложений нагрузки не может быть вычислено.";

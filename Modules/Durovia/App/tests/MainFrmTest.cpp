@@ -693,6 +693,60 @@ class MainFrmTest : public QObject {
         QCOMPARE(W().Design().ItemIndex(param::LoadingGroupSelector), standard);
     }
 
+    // Two windows on one project: a save over what the other saved since asks
+    // first, and No leaves the other's file and this design as they are.
+    void saveOverAnotherProgramsChangeAsks() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.rrc"));
+        QFile::copy(Sample("highway-cat2.rrc"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(W().OpenProjectFile(path));
+        TScriptedPrompts otherPrompts;
+        RUvadUdiRoveRevo other(otherPrompts);
+        QVERIFY(other.OpenProjectFile(path));
+        const auto objName = [](RUvadUdiRoveRevo& window) {
+            return window.findChild<QLineEdit*>(QStringLiteral("edObjName"));
+        };
+        objName(other)->setText(QStringLiteral("Изменено во втором окне"));
+        QVERIFY(other.SaveProjectCommand());
+        QVERIFY(otherPrompts.Boxes.empty());
+        const QByteArray others = ReadAll(path);
+        const QString question =
+            QStringLiteral("Файл \"%1\" был изменен другой программой. Заменить его?").arg(path);
+
+        Edit("edObjName")->setText(QStringLiteral("Первое окно"));
+        P().Answers.push_back(msg_button::No);
+        Child<QAction>("miFileSave")->trigger();
+        QCOMPARE(P().LastBox(), question);
+        QCOMPARE(P().Boxes.back().Buttons, msg_button::Yes | msg_button::No);
+        QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Question);
+        QCOMPARE(ReadAll(path), others);
+        QVERIFY(W().Design().ProjectModified());
+        // Closing asks to save; No to the replacement keeps the window open.
+        P().Answers = {msg_button::Yes, msg_button::No};
+        QVERIFY(!W().close());
+        QCOMPARE(P().LastBox(), question);
+        QCOMPARE(ReadAll(path), others);
+
+        P().Answers.push_back(msg_button::Yes);
+        Child<QAction>("miFileSave")->trigger();
+        QVERIFY(!W().Design().ProjectModified());
+        TDesign saved;
+        OpenProject(saved, Ss(path));
+        QCOMPARE(Qs(saved.Text(param::ObjName)), QStringLiteral("Первое окно"));
+        // Its own save is no change: the next one asks nothing.
+        const std::size_t asked = P().Boxes.size();
+        Edit("edObjName")->setText(QStringLiteral("Первое окно, снова"));
+        Child<QAction>("miFileSave")->trigger();
+        QCOMPARE(P().Boxes.size(), asked);
+        QVERIFY(!W().Design().ProjectModified());
+
+        // The other window, in its turn, asks.
+        objName(other)->setText(QStringLiteral("Второе окно"));
+        QVERIFY(!other.SaveProjectCommand());
+        QCOMPARE(otherPrompts.LastBox(), question);
+    }
+
     void badFileShowsErrorAndKeepsWindowConsistent() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.rrc"));

@@ -12,10 +12,13 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
 #include <array>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "AppSettings.h"
 #include "AppTestUtil.h"
@@ -105,6 +108,26 @@ class SelectionWindowTest : public QObject {
     TShowCounter shows_;
 
     void Select() { window_->findChild<QAction*>(QStringLiteral("miCalcAll"))->trigger(); }
+    // Selects, presses "Стоп" as soon as the progress window shows, and checks
+    // that the run ended silently: no box, no variants window, the window
+    // usable again.
+    void SelectAndStop() {
+        bool stopped = false;
+        WhenModal<TProgressForm>([&stopped](TProgressForm* form) {
+            QCOMPARE(form->windowTitle(), QStringLiteral("Расчет..."));
+            form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+            stopped = true;
+        });
+        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        Select();
+        QVERIFY(stopped);
+        QCOMPARE(shows_.Shown, 1);
+        QVERIFY(prompts_->Boxes.empty());
+        QVERIFY(variants);  // no variants window came
+        delete variants;
+        QVERIFY(window_->isEnabled());
+        QVERIFY(!window_->findChild<TProgressForm*>());
+    }
     // The options dialog answered with OK as it stands.
     static void AcceptOptions() {
         WhenModal<TCalcDlg>([](TCalcDlg* dialog) { dialog->accept(); });
@@ -214,22 +237,7 @@ class SelectionWindowTest : public QObject {
             window_->OpenProjectFile(Project(dir, {{18, 40, 0.1}, {10, 40, 0.5}, {20, 80, 1}})));
         window_->SelectionSettings().MaxCombinations = 10'000'000;
         AcceptOptions();
-        bool stopped = false;
-        WhenModal<TProgressForm>([&stopped](TProgressForm* form) {
-            QCOMPARE(form->windowTitle(), QStringLiteral("Расчет..."));
-            form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
-            stopped = true;
-        });
-        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
-        Select();
-        QVERIFY(stopped);
-        QCOMPARE(shows_.Shown, 1);
-        QVERIFY(prompts_->Boxes.empty());
-        QTest::qWait(30);
-        QVERIFY(variants);  // no variants window came
-        delete variants;
-        QVERIFY(window_->isEnabled());
-        QVERIFY(!window_->findChild<TProgressForm*>());
+        SelectAndStop();
     }
 
     void tooManyCombinationsAreRefusedWithTheCount() {
@@ -418,6 +426,28 @@ class SelectionWindowTest : public QObject {
         QVERIFY(window_->isEnabled());
     }
 
+    // Costs the key walk could not tell apart are refused before the run,
+    // in the error box; the window is usable again.
+    void costsTooLargeForTheWalkAreRefused() {
+        QTemporaryDir dir;
+        QVERIFY(window_->OpenProjectFile(
+            Project(dir, {{22, 28, 2}, {20, 20, 0}, {70, 70, 0}}, [](TDesign& design) {
+                TLayer slab = design.ReadLayerRow(0);
+                slab.Price = 1e12;
+                design.WriteLayerRow(0, slab);
+            })));
+        AcceptOptions();
+        Select();
+        QCOMPARE(prompts_->Boxes.size(), std::size_t(1));
+        QCOMPARE(prompts_->LastBox(),
+                 QStringLiteral("Стоимость конструкции слишком велика для подбора: уменьшите цену "
+                                "или толщину слоя \"Бетон цементный дорожный класса Btb 4,0\""));
+        QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::Error);
+        QCOMPARE(shows_.Shown, 0);
+        QVERIFY(window_->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void closingDuringARunStopsItFirst() {
         QTemporaryDir dir;
         QVERIFY(
@@ -430,6 +460,65 @@ class SelectionWindowTest : public QObject {
         QTRY_VERIFY(!window_->isVisible());
         QVERIFY(variants);
         delete variants;
+    }
+
+    // A machine out of threads refuses the window's thread and the core's
+    // workers alike: the selection then runs on the window's thread and
+    // lists exactly what it lists with threads, with no error box.
+    void refusedThreadsRunTheSelectionOnTheWindowsThread() {
+        QTemporaryDir dir;
+        QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 28, 1}, {14, 20, 1}, {70, 70, 0}})));
+        const auto listed = [this] {
+            AcceptOptions();
+            QStringList rows;
+            WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
+                const QAbstractItemModel* model =
+                    dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < model->columnCount(); ++c) {
+                        cells << model->index(r, c).data().toString();
+                    }
+                    rows << cells.join(u'|');
+                }
+                dialog->reject();
+            });
+            Select();
+            return rows;
+        };
+        const QStringList withThreads = listed();
+        QVERIFY(!withThreads.isEmpty());
+
+        int refusals = 0;
+        bool offTheWindowsThread = false;
+        window_->SelectionSettings().StartThread = [&](std::function<void()>) -> std::thread {
+            ++refusals;
+            offTheWindowsThread |= QThread::currentThread() != qApp->thread();
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        QCOMPARE(listed(), withThreads);
+        QVERIFY(prompts_->Boxes.empty());
+        QVERIFY(refusals > 0);
+        // The core asked for its workers from where it ran: here.
+        QVERIFY(!offTheWindowsThread);
+        QVERIFY(window_->isEnabled());
+        QVERIFY(!window_->findChild<TProgressForm*>());
+    }
+
+    // Run on the window's thread, the selection still lets the window show
+    // its progress and hear "Стоп".
+    void refusedThreadsStillShowProgressAndStop() {
+        QTemporaryDir dir;
+        QVERIFY(
+            window_->OpenProjectFile(Project(dir, {{18, 40, 0.1}, {10, 40, 0.5}, {20, 80, 1}})));
+        window_->SelectionSettings().MaxCombinations = 10'000'000;
+        window_->SelectionSettings().StartThread = [](std::function<void()>) -> std::thread {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        AcceptOptions();
+        SelectAndStop();
     }
 };
 

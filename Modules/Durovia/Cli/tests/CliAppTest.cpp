@@ -268,10 +268,12 @@ TEST_F(CliMaterialsTest, OneCode) {
 }
 
 TEST_F(CliMaterialsTest, UnreadableCatalogueIsAnError) {
-    kadrix::WriteFileAtomically(dir_.File("MatTreeRigidConstruction.dbf"), "garbage");
+    const std::string tree = dir_.File("MatTreeRigidConstruction.dbf");
+    kadrix::WriteFileAtomically(tree, "garbage");
     const Result r = RunIn({"materials"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Ошибка загрузки кодификатора материалов\n");
+    EXPECT_EQ(r.err, "Ошибка загрузки кодификатора материалов из файла \"" + tree + "\":\n" + tree +
+                         " не является файлом dBASE III+\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -799,6 +801,243 @@ TEST_F(CliCarelessUseTest, ThinSlabFailsAndAsphaltOnTopIsNamed) {
     EXPECT_EQ(asphalt.code, 1);
     EXPECT_EQ(asphalt.err,
               "Для материала с кодом 1002 нет данных в табл. Таблица параметров бетона\n");
+}
+
+// An output without a name is a mistake of the command line, not a report
+// silently kept to the screen; a device with no room left is a failed save.
+TEST_F(CliCarelessUseTest, EmptyOutputNamesAndAFullDeviceAreTold) {
+    const std::string project = "'" + kLocal + "' ";
+    const auto usage = [](const char* option) {
+        return std::string("Ошибка в командной строке: ") + option +
+               ": не задано имя файла\nСправка: durovia-cli --help\n";
+    };
+    struct Case {
+        std::string args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"loads " + project + "-o ''", 2, usage("--output")},
+        {"check " + project + "frost --output ''", 2, usage("--output")},
+        {"report " + project + "-o ''", 2, usage("--output")},
+        {"select " + project + "--drawing 1 ''", 2, usage("--drawing")},
+        {"select " + project + "--table 1 ''", 2, usage("--table")},
+        {"loads " + project + "-o /dev/full", 1,
+         "Недостаточно места на диске для записи файла \"/dev/full\"\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Tool(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    EXPECT_EQ(dir_.Names().size(), 2U);  // out and err: nothing written
+}
+
+// ---------------------------------------------------------------------------
+// Hostile inputs: absurd numbers, control characters, folders and endless
+// files. Each is refused where it is read, with what it holds quoted as it is,
+// and nothing of it reaches the terminal as "INF", "nan" or an escape code.
+
+// The local road with one text of its layers changed, saved in `dir`.
+std::string LocalWithLayerText(const TempDir& dir, int row, int column, const std::string& text) {
+    const SeparatorGuard comma(',');
+    TDesign design;
+    OpenProject(design, kLocal);
+    TLayerRow layer = design.LayerRow(row);
+    if (column < 0) {
+        layer.Name = text;
+    } else {
+        layer.Values[std::size_t(column)] = text;
+    }
+    design.DeleteLayerRow(row);
+    design.AddLayerRow(layer);
+    for (int i = design.LayerCount() - 1; i > row; --i) {
+        design.SwapLayerRows(i, i - 1);
+    }
+    design.SetProjectFileName(dir.File("project.rrc"));
+    SaveProject(design);
+    return design.ProjectFileName();
+}
+
+TEST_F(CliAppTest, LayerNumbersADoubleCannotHoldOrThatHideTheirTextAreRefused) {
+    struct Case {
+        std::string text;  // the subgrade's maximum thickness
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"1e4000", "1e4000"},
+        {std::string(4000, '9'), std::string(4000, '9')},
+        {std::string("28\0", 3), "28\\x00"},
+        {" 22", " 22"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string project = LocalWithLayerText(dir, 3, 1, c.text);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"select", project},
+                                                     {"select", project, "--json"},
+                                                     {"report", project},
+                                                     {"check", project, "shear"}}) {
+            std::vector<std::string> all = {"--decimal-separator", ","};
+            all.insert(all.end(), args.begin(), args.end());
+            const Result r = Run(all);
+            EXPECT_EQ(r.code, 1) << args[0] << " " << c.quoted.substr(0, 10);
+            EXPECT_EQ(r.out, "") << args[0] << " " << c.quoted.substr(0, 10);
+            EXPECT_EQ(r.err, "'" + c.quoted + "' is not a valid floating point value\n")
+                << args[0] << " " << c.quoted.substr(0, 10);
+        }
+    }
+}
+
+// A name with escape codes is shown on the terminal, never obeyed; the report
+// saved to a file keeps the name's bytes.
+TEST_F(CliAppTest, ControlCharactersOfNamesAreShownOnTheTerminal) {
+    TempDir dir;
+    const std::string name = "Песок\x1B]0;взлом\x07\x1B[2J крупный";
+    const std::string shown = "Песок\\x1B]0;взлом\\x07\\x1B[2J крупный";
+    const std::string project = LocalWithLayerText(dir, 2, -1, name);
+    const Result listing = Run({"--decimal-separator", ",", "select", project});
+    EXPECT_EQ(listing.code, 0) << listing.err;
+    EXPECT_NE(listing.out.find("Слой 3 - " + shown + "  "), std::string::npos) << listing.out;
+    EXPECT_EQ(listing.out.find('\x1B'), std::string::npos);
+    const std::string saved = dir.File("отчет.txt");
+    const Result report = Run({"--decimal-separator", ",", "report", project, "-o", saved});
+    EXPECT_EQ(report.code, 0) << report.err;
+    EXPECT_NE(report.out.find("3: h=80,00 см - \"" + shown + "\""), std::string::npos);
+    EXPECT_EQ(report.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(kadrix::ReadWholeFile(saved).find(
+                  kadrix::EncodeText(kadrix::CodePage::Windows1251, "\"" + name + "\"")),
+              std::string::npos);
+}
+
+// The program writes no control character into a table; a file made
+// elsewhere may hold one.
+TEST_F(CliMaterialsTest, EscapeCodesInANameAreShownAndAHugeModulusRefused) {
+    TMatRec rec;
+    rec.Code = 10001;
+    rec.Type = 3;
+    AddExtraMaterial("Щебень [31m красный", rec);
+    const std::string tree = dir_.File("MatTreeRigidConstruction.dbf");
+    std::string treeImage = kadrix::ReadWholeFile(tree);
+    const std::string oem = kadrix::EncodeText(kadrix::CodePage::Oem866, "Щебень [31m");
+    const std::size_t at = treeImage.find(oem);
+    ASSERT_NE(at, std::string::npos);
+    treeImage[at + oem.find(' ')] = '\x1B';
+    kadrix::WriteFileAtomically(tree, treeImage);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"materials"}, {"materials", "--code", "10001"}}) {
+        const Result r = RunIn(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("10001  Щебень\\x1B[31m красный"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+    }
+    // E1 of the first extra material, after the header, the deletion mark and
+    // CODE: a modulus a double cannot hold.
+    const std::string extra = dir_.File("ExtraMatRigidConstruction.dbf");
+    std::string image = kadrix::ReadWholeFile(extra);
+    image.replace(32 + 18 * 32 + 1 + 1 + 12, 12, "       1e400");
+    kadrix::WriteFileAtomically(extra, image);
+    const Result r = RunIn({"materials"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Ошибка загрузки дополнительных материалов из файла \"" + extra +
+                         "\":\nНеверное число \"1e400\" в поле E1 записи 1 файла " + extra + "\n");
+}
+
+TEST_F(CliAppTest, WholeNumbersOfTheCommandLineAreSaidInRussian) {
+    const auto refused = [](const char* option, const char* value, const char* range) {
+        return std::string("Ошибка в командной строке: ") + option + ": значение \"" + value +
+               "\" должно быть целым числом от " + range + "\nСправка: durovia-cli --help\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--max-combinations", "1e9"}, 2, refused("--max-combinations", "1e9", "1 до 1000000000")},
+        {{"--max-combinations", "0"}, 2, refused("--max-combinations", "0", "1 до 1000000000")},
+        {{"--max-combinations", "1000000001"},
+         2,
+         refused("--max-combinations", "1000000001", "1 до 1000000000")},
+        {{"--max-combinations", "12\x1B"},
+         2,
+         refused("--max-combinations", "12\\x1B", "1 до 1000000000")},
+        {{"--jobs", "0x10"}, 2, refused("--jobs", "0x10", "1 до 256")},
+        {{"--options", "2.5"}, 2, refused("--options", "2.5", "0 до 63")},
+        // Decimal, never octal: 0120 allows the 120 combinations of the road.
+        {{"--max-combinations", "0120"}, 0, ""},
+        {{"--max-combinations", "+119"},
+         1,
+         "При заданных параметрах возможны 120 вариантов конструкции. Уменьшите диапазон "
+         "толщин, либо увеличьте шаг перебора.\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--decimal-separator", ",", "select", kLocal};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, c.code) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+    }
+}
+
+TEST_F(CliAppTest, FoldersAndEndlessFilesAreNoProjects) {
+    TempDir dir;
+    struct Case {
+        std::string project;
+        std::string err;
+    };
+    const Case cases[] = {
+        {dir.File(""), "\"" + dir.File("") + "\" является папкой, а не файлом проекта\n"},
+        {"/dev/zero", "Файл \"/dev/zero\" слишком велик (больше 16 МБ)\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"loads", "report", "select"}) {
+            const Result r = Run({command, c.project});
+            EXPECT_EQ(r.code, 1) << command << " " << c.project;
+            EXPECT_EQ(r.out, "") << command << " " << c.project;
+            EXPECT_EQ(r.err, c.err) << command << " " << c.project;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace durovia
+
+namespace durovia {
+namespace {
+
+// A design whose costs or steps the selection could not walk through is
+// refused at once, naming the layer, as an error of the design is: the tool
+// ends with 1 instead of running for ever.
+TEST_F(CliCarelessUseTest, WalksThatCouldNotEndAreRefused) {
+    const std::string slab = "\"Бетон цементный дорожный класса Btb 3,2\"";
+    struct Case {
+        const char* file;
+        double step;
+        double price;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"price.rrc", 1, 1e12,
+         "Стоимость конструкции слишком велика для подбора: уменьшите цену или толщину слоя " +
+             slab + "\n"},
+        {"step.rrc", 1e-15, 2.8,
+         "Шаг перебора слоя " + slab +
+             " слишком мал для его толщины: толщины с таким шагом неразличимы. Увеличьте шаг "
+             "перебора.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Tool("select " + Project(c.file, [&c](TDesign& d) {
+                                   TLayer layer = d.ReadLayerRow(0);
+                                   layer.Step = c.step;
+                                   layer.Price = c.price;
+                                   d.WriteLayerRow(0, layer);
+                               }));
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_EQ(r.err, c.err) << c.file;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 
 #include "CadGlb.h"
@@ -152,6 +153,22 @@ TEST_F(CalculatorTest, GrowthFactorNotAboveZeroIsRefused) {
             EXPECT_EQ(ErrorText([&] { calc_.EndOfLifeIntensity(); }), message) << q;
         }
     }
+}
+
+// A growth factor whose powers over the service life leave a double's range
+// gives no figure: refused, never printed as "INF"; a huge one within it reads.
+TEST_F(CalculatorTest, GrowthFactorBeyondTheFiguresIsRefused) {
+    const char* message =
+        "Невозможно вычислить число приложений расчетной нагрузки: исходные данные слишком велики "
+        "или слишком малы";
+    for (const char* q : {"1e300", "1e17"}) {
+        design_.SetText(param::Q, q);
+        EXPECT_EQ(ErrorText([&] { calc_.TotalApplications(false); }), message) << q;
+        EXPECT_EQ(ErrorText([&] { calc_.EndOfLifeIntensity(); }), message) << q;
+    }
+    design_.SetText(param::Q, "1e15");
+    EXPECT_TRUE(std::isfinite(calc_.TotalApplications(false)));
+    EXPECT_TRUE(std::isfinite(calc_.EndOfLifeIntensity()));
 }
 
 TEST_F(CalculatorTest, TableGroups) {

@@ -459,6 +459,15 @@ TEST(FrostTablesTest, DesignSoilHumidity) {
                 0.72602, 1e-12);
     EXPECT_NEAR(double(DesignSoilHumidity(2030, kZoneII4, 0, 60, 0, 0.95L, kCut, 0)), 0.76115,
                 1e-12);
+    // A correction that takes the humidity beyond a double's range.
+    for (const long double delta2 : {1.7e308L, -1.7e308L}) {
+        EXPECT_EQ(ErrorText([&] {
+                      DesignSoilHumidity(2030, kZoneII4, 0, 60, delta2, 0.95L, kEmbankment, 0);
+                  }),
+                  "Невозможно вычислить расчетную влажность грунта: исходные данные слишком "
+                  "велики или слишком малы")
+            << double(delta2);
+    }
 }
 
 TEST(FrostTablesTest, HeaveGroupsAndFactorsOfTheSoils) {

@@ -188,7 +188,7 @@ TEST(DesignTest, ReliabilityIsReadUntrimmedAndNotLimitedToTheItems) {
     TDesign design;
     design.SetKn(" 0,95");
     EXPECT_EQ(ErrorText([&] { design.GetReliability(); }),
-              "'' is not a valid floating point value");
+              "' 0,95' is not a valid floating point value");
     design.SetKn("высокая");
     EXPECT_EQ(ErrorText([&] { design.GetReliability(); }),
               "'высокая' is not a valid floating point value");
@@ -296,6 +296,12 @@ TEST(DesignTest, LayerNumbersReadWithEitherSeparator) {
         {"шаг", 0, "'шаг' is not a valid floating point value"},
         {"12см", 0, "'12см' is not a valid floating point value"},
         {"", 0, "'' is not a valid floating point value"},
+        // Quoted as the row holds them, control characters shown; a number
+        // beyond a double's range would print as "INF".
+        {" 22", 0, "' 22' is not a valid floating point value"},
+        {"28\x1B[2J", 0, "'28\\x1B[2J' is not a valid floating point value"},
+        {"1e4000", 0, "'1e4000' is not a valid floating point value"},
+        {"1e300", 1e300L, nullptr},
     };
     for (char separator : {',', '.'}) {
         const SeparatorGuard guard(separator);

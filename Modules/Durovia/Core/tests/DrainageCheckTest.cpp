@@ -559,7 +559,8 @@ TEST_F(DrainageCheckTest, CoefficientsThatDivideMustBePositive) {
     }
 }
 
-// Inputs too large to compute with stop the scheme instead of printing "inf".
+// Inputs too large to compute with stop the scheme instead of printing "inf":
+// beyond a double's range they are no numbers where they are read.
 TEST_F(DrainageCheckTest, OverflowStopsTheScheme) {
     UseConstruction();
     UseSiteInputs();
@@ -570,8 +571,7 @@ TEST_F(DrainageCheckTest, OverflowStopsTheScheme) {
         EXPECT_EQ(ErrorText([&] {
                       (calc_.*scheme)({22, 18, 30, 0}, true);
                   }),
-                  "Невозможно выполнить расчет дренирующего слоя: исходные данные слишком велики "
-                  "или слишком малы");
+                  "'1e4000' is not a valid floating point value");
         EXPECT_TRUE(Messages().empty());
     }
 }

@@ -252,16 +252,26 @@ TEST_F(CatalogueTest, LongNamesAreCutToTheField) {
     EXPECT_EQ(MaterialTree().Rec(0).Name, expected);
 }
 
+// The message names the file and the reader's reason; one folder for both
+// files (--catalogue) has no shipped file behind it to go back to.
 TEST_F(CatalogueTest, UnreadableFilesStopTheProgramWithTheirMessage) {
     const std::string garbage = "this is not a table";
-    kadrix::WriteFileAtomically(dir_.File(kExtraMaterialsFile), garbage);
-    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }), "Ошибка загрузки дополнительных материалов");
-    kadrix::WriteFileAtomically(dir_.File(kMaterialTreeFile), garbage);
-    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }), "Ошибка загрузки кодификатора материалов");
+    const std::string extra = dir_.File(kExtraMaterialsFile);
+    const std::string tree = dir_.File(kMaterialTreeFile);
+    kadrix::WriteFileAtomically(extra, garbage);
+    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }),
+              "Ошибка загрузки дополнительных материалов из файла \"" + extra + "\":\n" + extra +
+                  " не является файлом dBASE III+");
+    kadrix::WriteFileAtomically(tree, garbage);
+    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }),
+              "Ошибка загрузки кодификатора материалов из файла \"" + tree + "\":\n" + tree +
+                  " не является файлом dBASE III+");
     // A table of another structure is not the catalogue either.
     TMatArray wrong;
-    kadrix::SaveToDbf(wrong, dir_.File(kMaterialTreeFile));
-    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }), "Ошибка загрузки кодификатора материалов");
+    kadrix::SaveToDbf(wrong, tree);
+    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }),
+              "Ошибка загрузки кодификатора материалов из файла \"" + tree + "\":\n" +
+                  "Неподходящая структуа файла " + tree);
 }
 
 TEST_F(CatalogueTest, SavingWritesOnlyModifiedTables) {
@@ -270,6 +280,35 @@ TEST_F(CatalogueTest, SavingWritesOnlyModifiedTables) {
     EXPECT_TRUE(std::filesystem::exists(dir_.File(kMaterialTreeFile)));
     EXPECT_FALSE(std::filesystem::exists(dir_.File(kExtraMaterialsFile)));
     EXPECT_FALSE(MaterialTree().Modified());
+}
+
+// The two files change together or not at all: when the codifier cannot be
+// written (its name taken by a folder), the extra materials keep their file
+// and both tables their rows, and no temporary is left.
+TEST_F(CatalogueTest, BothFilesChangeOrNeither) {
+    TMatRec rec;
+    rec.Code = 10000;
+    AddExtraMaterial("Первый", rec);
+    const std::string extra = dir_.File(kExtraMaterialsFile);
+    const std::string bytes = kadrix::ReadWholeFile(extra);
+    std::filesystem::remove(dir_.File(kMaterialTreeFile));
+    std::filesystem::create_directory(dir_.File(kMaterialTreeFile));
+    const std::string refusal =
+        "\"" + dir_.File(kMaterialTreeFile) + "\" является папкой, а не файлом";
+
+    rec.Code = 10001;
+    EXPECT_EQ(ErrorText([&] { AddExtraMaterial("Второй", rec); }), refusal);
+    EXPECT_EQ(ExtraMaterials().RowCount(), 1);
+    EXPECT_EQ(MaterialTree().RowCount(), 1);
+
+    ExtraMaterials().AddRec(rec);
+    MaterialTree().AddRec({1, 10001, "Второй", 0, 0});
+    EXPECT_EQ(ErrorText([] { SaveModifiedCatalogue(); }), refusal);
+    EXPECT_TRUE(ExtraMaterials().Modified());
+    EXPECT_TRUE(MaterialTree().Modified());
+
+    EXPECT_EQ(kadrix::ReadWholeFile(extra), bytes);
+    EXPECT_EQ(dir_.Names().size(), 2U);
 }
 
 // The shipped codifier in the program's folder, which the user may not write,
@@ -301,6 +340,49 @@ class CatalogueFoldersTest : public ::testing::Test {
     TempDir user_;
     std::string shippedBytes_;
 };
+
+// A damaged copy in the user's folder is named, with the way back to the
+// shipped file; a damaged shipped file is only named. A number a double
+// cannot hold is damage too: it would show as "INF" in every list.
+TEST_F(CatalogueFoldersTest, DamagedFilesAreNamedWithTheWayBack) {
+    TMatArray huge;
+    huge.AddRec({.Code = 10000});
+    kadrix::SaveToDbf(huge, Shipped(kExtraMaterialsFile));
+    std::string image = kadrix::ReadWholeFile(Shipped(kExtraMaterialsFile));
+    // E1 of the first record, after the header, the deletion mark and CODE.
+    const std::size_t e1 = 32 + 18 * 32 + 1 + 1 + 12;
+    image.replace(e1, 12, "       1e400");
+    kadrix::WriteFileAtomically(Shipped(kExtraMaterialsFile), image);
+    const std::string treeBack =
+        "Это копия кодификатора в папке данных пользователя: если удалить ее, программа "
+        "вернется к поставляемому кодификатору (изменения кодификатора при этом пропадут)";
+    const std::string extraBack =
+        "Это файл дополнительных материалов в папке данных пользователя: если удалить его, "
+        "программа вернется к поставляемым дополнительным материалам (добавленные материалы при "
+        "этом пропадут)";
+    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }),
+              "Ошибка загрузки дополнительных материалов из файла \"" +
+                  Shipped(kExtraMaterialsFile) +
+                  "\":\nНеверное число \"1e400\" в поле E1 записи 1 файла " +
+                  Shipped(kExtraMaterialsFile));
+    std::filesystem::create_directories(User(""));
+    kadrix::WriteFileAtomically(User(kExtraMaterialsFile), image);
+    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }),
+              "Ошибка загрузки дополнительных материалов из файла \"" + User(kExtraMaterialsFile) +
+                  "\":\nНеверное число \"1e400\" в поле E1 записи 1 файла " +
+                  User(kExtraMaterialsFile) + "\n" + extraBack);
+    kadrix::WriteFileAtomically(User(kMaterialTreeFile), "damaged");
+    EXPECT_EQ(ErrorText([] { LoadCatalogue(); }),
+              "Ошибка загрузки кодификатора материалов из файла \"" + User(kMaterialTreeFile) +
+                  "\":\n" + User(kMaterialTreeFile) + " не является файлом dBASE III+\n" +
+                  treeBack);
+    // Deleting the copies brings back the shipped codifier.
+    std::filesystem::remove(User(kMaterialTreeFile));
+    std::filesystem::remove(User(kExtraMaterialsFile));
+    std::filesystem::remove(Shipped(kExtraMaterialsFile));
+    LoadCatalogue();
+    EXPECT_EQ(MaterialTree().RowCount(), 1);
+}
 
 TEST_F(CatalogueFoldersTest, AddedMaterialGoesToTheUserFolderAndSurvivesARestart) {
     EXPECT_EQ(CatalogueReadPath(kMaterialTreeFile), Shipped(kMaterialTreeFile));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <initializer_list>
 #include <utility>
 
@@ -305,6 +309,39 @@ TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
     }
 }
 
+// A project is a few kilobytes: a folder, a file beyond 16 MB (refused by its
+// size, a sparse one here), an endless device (refused after 16 MB) and a
+// line longer than 64 KB are refused with what they are.
+TEST(ProjectFileTest, FoldersHugeFilesAndLongLinesAreRefused) {
+    TempDir dir;
+    const std::string image = Image(FullDesign());  // the object's name on line 67
+    const std::string sparse = dir.File("sparse.rrc");
+    kadrix::WriteFileAtomically(sparse, image);
+    std::filesystem::resize_file(sparse, kMaxProjectBytes + 1);
+    const std::string longest = dir.File("longest.rrc");
+    kadrix::WriteFileAtomically(longest, WithLine(image, 67, std::string(kMaxProjectLine, 'x')));
+    const std::string tooLong = dir.File("long.rrc");
+    kadrix::WriteFileAtomically(tooLong,
+                                WithLine(image, 67, std::string(kMaxProjectLine + 1, 'x')));
+    const std::string folder = dir.File("папка.rrc");
+    std::filesystem::create_directory(folder);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder, "\"" + folder + "\" является папкой, а не файлом проекта"},
+        {sparse, "Файл \"" + sparse + "\" слишком велик (больше 16 МБ)"},
+        {"/dev/zero", "Файл \"/dev/zero\" слишком велик (больше 16 МБ)"},
+        {tooLong, "Неверный формат файла данных: строка 67 длиннее 65536 знаков"},
+        {longest, "<no error>"},
+    };
+    for (const Case& c : cases) {
+        TDesign design;
+        EXPECT_EQ(ErrorText([&] { OpenProject(design, c.path); }), c.error) << c.path;
+    }
+}
+
 // Opening is all or nothing: a file that fails part way, or at its first
 // lines, leaves every input, the layer rows, the file name, the modified mark
 // and the selection options as they were.
@@ -384,6 +421,33 @@ TEST(ProjectFileTest, SaveWritesTheImageAndClearsTheMark) {
     EXPECT_FALSE(design.ProjectModified());
     EXPECT_EQ(kadrix::ReadWholeFile(dir.File("a.rrc")), Image(design));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.rrc"});
+}
+
+// The stamp of what the design read or wrote tells a later change by another
+// program: the same bytes at another time, or other bytes. A file deleted
+// meanwhile has not changed.
+TEST(ProjectFileTest, ChangeByAnotherProgramIsTold) {
+    TempDir dir;
+    const std::string path = dir.File("a.rrc");
+    TDesign design = FullDesign();
+    design.SetProjectFileName(path);
+    SaveProject(design);
+    TDesign reader;
+    OpenProject(reader, path);
+    EXPECT_FALSE(ProjectFileChanged(design));
+    EXPECT_FALSE(ProjectFileChanged(reader));
+
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_TRUE(ProjectFileChanged(design));
+    EXPECT_TRUE(ProjectFileChanged(reader));
+
+    SaveProject(design);
+    EXPECT_FALSE(ProjectFileChanged(design));
+    kadrix::WriteFileAtomically(path, kadrix::ReadWholeFile(path) + "\r\n");
+    EXPECT_TRUE(ProjectFileChanged(design));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ProjectFileChanged(design));
 }
 
 TEST(ProjectFileTest, TextWindows1251CannotHoldIsRefusedAndNothingWritten) {

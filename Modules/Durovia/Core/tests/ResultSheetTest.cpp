@@ -567,14 +567,14 @@ TEST_F(ResultSheetTest, CalculationErrorEndsTheFilling) {
             c.error);
         ExpectNothingWritten();
     }
-    // The price as typed, read up to its first blank, must be a number; a
-    // cost beyond any number is refused rather than shown as infinite.
+    // The price as typed, read up to its first blank, must be a number; one
+    // beyond a double's range is none, rather than a cost shown as infinite.
     struct Price {
         const char* text;
         std::string error;
     };
     for (const Price& p : {Price{"сорок", "'сорок' is not a valid floating point value"},
-                           Price{"9e4931", "Невозможно вычислить стоимость слоя \"Щебень\""}}) {
+                           Price{"9e4931", "'9e4931' is not a valid floating point value"}}) {
         SCOPED_TRACE(p.text);
         TDesign design = design_;
         design.ClearLayerRows();

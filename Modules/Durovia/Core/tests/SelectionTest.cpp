@@ -1,9 +1,11 @@
 // The construction selection: ranges, counts, the cost order, one thread
-// against several, and its progress, stop and warnings.
+// against several, what the key walk and the memory cannot take, and its
+// progress, stop in every phase and warnings.
 #include "Selection.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -21,6 +23,36 @@ using test_util::RecordingWarnings;
 using test_util::SeparatorGuard;
 using test_util::SetPlainSite;
 using test_util::SetSampleTraffic;
+
+// A sink that asks to stop once the run reaches a point: "wait" (the wait
+// cursor shown), "open" (the progress window opened) or a stage's text.
+class StopAt : public RecordingProgress {
+  public:
+    explicit StopAt(std::string point) : point_(std::move(point)) {}
+
+    void Open(const std::string& title, std::int64_t total) override {
+        RecordingProgress::Open(title, total);
+        Reached("open");
+    }
+    void SetWaitCursor(bool on) override {
+        RecordingProgress::SetWaitCursor(on);
+        if (on) {
+            Reached("wait");
+        }
+    }
+    void ShowStage(const std::string& text) override {
+        log.push_back("stage " + text);
+        Reached(text);
+    }
+
+  private:
+    void Reached(const std::string& point) {
+        if (point == point_) {
+            stop = true;
+        }
+    }
+    std::string point_;
+};
 
 // A category IV road (ΣNp ≈ 302 267), zone II-4, Btb 2,4 slab on crushed
 // stone, medium sand and a sandy subgrade; no checks unless a test sets some.
@@ -162,11 +194,121 @@ TEST_F(SelectionTest, CountUsesTheStoredValues) {
     const TSelectionResult result = SelectConstructions(design_);
     EXPECT_EQ(result.Combinations, 4);
     EXPECT_EQ(result.Variants->Count(), 3);
-    // A step below the spacing of the doubles at the thickness ends the walk
-    // of that layer instead of repeating one value for ever.
+}
+
+// What the walk could not go through is refused before it starts, naming the
+// layer: a step the thicknesses cannot follow (from a spacing of the doubles
+// above it on, adding it changes nothing; refused before the count, which
+// such a step makes absurd), and costs whose keys adding 0.001 would no
+// longer move (the largest cost above 2^39). A price of 0 counts nothing,
+// whatever the thickness.
+TEST_F(SelectionTest, WalksThatCouldNotEndAreRefusedFirst) {
+    using Row = std::array<const char*, 6>;
+    const std::string step =
+        "Шаг перебора слоя \"%s\" слишком мал для его толщины: толщины с "
+        "таким шагом неразличимы. Увеличьте шаг перебора.";
+    const std::string cost =
+        "Стоимость конструкции слишком велика для подбора: уменьшите цену "
+        "или толщину слоя \"%s\"";
+    const Row slab = {"Плита", "18", "24", "2", "10", "1905"};
+    const Row soil = {"Грунт", "0", "0", "0", "0", "2000"};
+    struct Case {
+        std::vector<Row> layers;
+        std::string format;  // empty: the selection runs
+        std::string layer;
+    };
+    const Case cases[] = {
+        {{{"Плита", "18", "24", "2", "1e12", "1905"}, soil}, cost, "Плита"},
+        {{slab, {"Щебень", "1e17", "1e17", "0", "3", "3400"}, soil}, cost, "Щебень"},
+        {{slab, {"Щебень", "1e17", "1e17", "0", "0", "3400"}, soil}, "", ""},
+        // 24 cm at 10^308 is past the largest double: no key at all.
+        {{{"Плита", "18", "24", "2", "1e308", "1905"}, soil}, cost, "Плита"},
+        // The layer that weighs most is named.
+        {{{"Плита", "18", "24", "2", "1e10", "1905"},
+          {"Песок", "30", "30", "0", "1e11", "3610"},
+          soil},
+         cost,
+         "Песок"},
+        // The subgrade's range is not validated: far below zero it costs as
+        // much as far above.
+        {{slab, {"Грунт", "-1e17", "0", "0", "1", "2000"}}, cost, "Грунт"},
+        {{slab, {"Грунт", "1e17", "1.00000000000001e17", "1", "0", "2000"}}, step, "Грунт"},
+        {{{"Плита", "22", "28", "0.000000000000001", "10", "1905"}, soil}, step, "Плита"},
+        // One spacing of the doubles at 28 cm is a step the walk can follow.
+        {{{"Плита", "28", "28.00000000000001", "0.000000000000003552713678800501", "10", "1905"},
+          soil},
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        design_.ClearLayerRows();
+        for (const Row& row : c.layers) {
+            Layer(row[0], row[1], row[2], row[3], row[4], row[5]);
+        }
+        RecordingProgress progress;
+        const std::string error = ErrorText([&] {
+            SelectConstructions(design_, {}, {&progress, nullptr});
+        });
+        EXPECT_EQ(error, c.format.empty() ? "<no error>" : kadrix::Format(c.format, c.layer))
+            << c.layers.front()[4];
+        // Refused before the walk: nothing was shown.
+        EXPECT_EQ(progress.log.empty(), !c.format.empty()) << c.layers.front()[4];
+    }
+}
+
+// Up to the bound the keys are those of walking each variant up by 0.001
+// through all the keys before it, here across 2^39, where the spacing of the
+// doubles doubles; the next price up is refused.
+TEST_F(SelectionTest, CostsUpToTheBoundKeepTheKeysOfTheWalk) {
+    for (const char* price : {"34359738367", "34359738368"}) {  // 2^39 − 16 and 2^39 for 16 cm
+        design_.ClearLayerRows();
+        Layer("Плита", "16", "16", "0", price, "1905");
+        Layer("Щебень", "10", "40", "1", "0", "3400");
+        Layer("Грунт", "0", "0", "0", "0", "2000");
+        const TSelectionResult result = SelectConstructions(design_);
+        ASSERT_EQ(result.Outcome, TSelectionOutcome::Found) << price;
+        kadrix::TSortArray index;
+        index.SetSorted(true);
+        for (std::int32_t v = 0; v < 31; ++v) {
+            double key = 16 * std::stod(price);
+            std::int32_t at = 0;
+            while (index.Find(key, at)) {
+                key += 0.001;
+            }
+            index.Add({key, v});
+        }
+        std::vector<double> expected;
+        for (std::int32_t j = 0; j < index.RowCount(); ++j) {
+            expected.push_back(index.GetRec(j).Key);
+        }
+        EXPECT_EQ(Keys(*result.Variants), expected) << price;
+        EXPECT_GT(expected.back() - expected.front(), 0.03) << price;
+    }
     design_.ClearLayerRows();
-    Layer("Плита", "100000000000000000", "100000000000000100", "1", "0", "1905");
-    EXPECT_EQ(SelectConstructions(design_).Variants->Count(), 1);
+    Layer("Плита", "16", "16", "0", "34359738368.00001", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    EXPECT_EQ(ErrorText([&] { SelectConstructions(design_); }),
+              "Стоимость конструкции слишком велика для подбора: уменьшите цену или толщину слоя "
+              "\"Плита\"");
+}
+
+// Passing variants that do not fit are not kept half: the selection says how
+// many it found. MaxStoredVariants stands in for the memory that runs out.
+TEST_F(SelectionTest, VariantsBeyondTheStoreEndTheSelectionWithTheirCount) {
+    Layer("Плита", "20", "22", "2", "1", "1905");
+    Layer("Щебень", "10", "16", "2", "1", "3400");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    for (int jobs : {1, 2}) {
+        TSelectionSettings settings;
+        settings.Jobs = jobs;
+        settings.MaxStoredVariants = 5;
+        EXPECT_EQ(ErrorText([&] { SelectConstructions(design_, settings); }),
+                  "Найдено 6 вариантов, удовлетворяющих условиям; их список не помещается в "
+                  "памяти. Уменьшите диапазон толщин либо увеличьте шаг перебора.")
+            << jobs;
+        settings.MaxStoredVariants = 8;
+        EXPECT_EQ(SelectConstructions(design_, settings).Variants->Count(), 8) << jobs;
+    }
 }
 
 TEST_F(SelectionTest, RaisedSlabKeepsTheCount) {
@@ -292,8 +434,7 @@ TEST_F(SelectionTest, StopEndsASelectionOnSeveralWorkers) {
     Layer("Щебень", "10", "30", "0.5", "3", "3400");
     Layer("Песок", "20", "60", "1", "1", "3610");
     Layer("Грунт", "0", "0", "0", "0", "2000");
-    RecordingProgress progress;
-    progress.stop = true;
+    StopAt progress("open");
     TSelectionSettings settings;
     settings.Jobs = 3;
     settings.MaxCombinations = 100000;
@@ -308,6 +449,57 @@ TEST_F(SelectionTest, FewCombinationsShowOnlyTheWaitCursor) {
     RecordingProgress progress;
     SelectConstructions(design_, {}, {&progress, nullptr});
     EXPECT_EQ(progress.log, (std::vector<std::string>{"wait", "nowait"}));
+}
+
+// Nothing counts the steps of so few combinations, yet the stop is asked, on
+// one thread and on several.
+TEST_F(SelectionTest, StopEndsARunOfFewCombinations) {
+    Layer("Плита", "18", "24", "2", "10", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    for (int jobs : {1, 3}) {
+        StopAt progress("wait");
+        TSelectionSettings settings;
+        settings.Jobs = jobs;
+        EXPECT_THROW(SelectConstructions(design_, settings, {&progress, nullptr}), kadrix::EAbort)
+            << jobs;
+        EXPECT_EQ(progress.log, (std::vector<std::string>{"wait", "nowait"})) << jobs;
+    }
+}
+
+// Once every combination is checked the variants are put in order, which a
+// stop ends too.
+TEST_F(SelectionTest, StopEndsTheOrdering) {
+    Layer("Плита", "18", "40", "0.25", "10", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    StopAt progress(kSortingStage);
+    EXPECT_THROW(SelectConstructions(design_, {}, {&progress, nullptr}), kadrix::EAbort);
+    EXPECT_EQ(progress.log,
+              (std::vector<std::string>{"open Расчет... 89", std::string("stage ") + kSortingStage,
+                                        "close"}));
+}
+
+// One construction of thousands of layers takes long to check: its
+// calculator asks for the stop between the layers, on the selection's fast
+// path and on the full path of the reports.
+TEST_F(SelectionTest, StopIsHeardInsideTheCheckOfALargeConstruction) {
+    design_.SetCalcOptions(1 | 2);
+    Layer("Плита", "22", "22", "0", "10", "1905");
+    for (int i = 0; i < 3000; ++i) {
+        Layer("Песок", "30", "30", "0", "1", "3610");
+    }
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    for (const TCalcPath path : {TCalcPath::Fast, TCalcPath::Full}) {
+        TCalculator calc(design_, ExtraMaterials(), nullptr, path);
+        int asked = 0;
+        calc.SetStopCheck([&asked] {
+            if (++asked == 3) {
+                throw kadrix::EAbort();
+            }
+        });
+        EXPECT_THROW(calc.VariantCheck(calc.MaxThicknessVector(), path == TCalcPath::Full),
+                     kadrix::EAbort);
+        EXPECT_EQ(asked, 3);
+    }
 }
 
 }  // namespace

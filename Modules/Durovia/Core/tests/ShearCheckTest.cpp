@@ -467,6 +467,25 @@ TEST_F(ShearCheckTest, ZeroUpperModulusUnderThickLayersStopsTheCheck) {
 }
 
 // A wheel of 1 N at 0.6 MPa rounds both stamps to 0 cm.
+// A thickness of -1e308 cm (a maximum typed with a wrong sign and exponent)
+// gives a stress beyond any number: the check stops before the report shows
+// it as "INF".
+TEST_F(ShearCheckTest, StressBeyondAnyNumberStopsTheCheck) {
+    AddRealConstruction();
+    for (TShearVariant variant : kBothVariants) {
+        ClearMessages();
+        EXPECT_EQ(ErrorText([&] {
+                      Check(variant, {22, -1.7e308, 30, 0}, true);
+                  }),
+                  "Невозможно вычислить коэффициент прочности слоя \"Суглинок\"")
+            << VariantName(variant);
+        for (const std::string& line : Messages()) {
+            EXPECT_EQ(line.find("INF"), std::string::npos) << line;
+            EXPECT_EQ(line.find("NAN"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(ShearCheckTest, ZeroStampDiameterStopsTheCheck) {
     UseOtherLoad(0, "0.001", "0.6");
     AddLayer("Песок", 2000);
