@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "CadView.h"
+#include "Drawing/CadView.h"
 #include "Drawings.h"
 
 namespace {

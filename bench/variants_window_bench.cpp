@@ -17,12 +17,12 @@
 #include <string>
 
 #include "CadGlb.h"
-#include "DlgVariants.h"
 #include "Materials.h"
+#include "Platform/Prompts.h"
 #include "Progress.h"
 #include "ProjectFile.h"
-#include "Prompts.h"
 #include "Selection.h"
+#include "Selection/VariantsWindow.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         const double store = AllocatedBytes();
 
         TQtPrompts prompts;
-        auto dialog = std::make_unique<TVariantsDlg>(prompts, design, variants);
+        auto dialog = std::make_unique<TVariantsWindow>(prompts, design, variants);
         dialog->show();
         // The first picture of the list: the rows are laid out and painted.
         dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->viewport()->repaint();

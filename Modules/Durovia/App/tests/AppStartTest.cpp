@@ -18,15 +18,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "AppSettings.h"
 #include "AppTestUtil.h"
 #include "CadGlb.h"
-#include "DlgSettings.h"
-#include "DozuRezErerIvazovor.h"
-#include "MainFrm.h"
-#include "MatProp.h"
+#include "Layers/LayerDialog.h"
+#include "MainWindow/MainWindow.h"
 #include "Materials.h"
-#include "ViewMsg.h"
+#include "Platform/AppSettings.h"
+#include "Platform/SettingsDialog.h"
+#include "Reports/ReportWindow.h"
+#include "Start/ProgramStart.h"
 
 using namespace durovia;
 using durovia::test_util::Child;
@@ -123,12 +123,12 @@ class AppStartTest : public QObject {
         // follow the setting.
         kadrix::SetDecimalSeparator('.');
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         QVERIFY(window.OpenProjectFile(kSample));
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvLayers"));
         list->setCurrentItem(list->topLevelItem(0));
         QString price;
-        WhenModal<TMatPropDlg>([&price](TMatPropDlg* dialog) {
+        WhenModal<TLayerDialog>([&price](TLayerDialog* dialog) {
             price = Child<QLineEdit>(*dialog, QStringLiteral("edPrice"))->text();
             dialog->reject();
         });
@@ -138,7 +138,7 @@ class AppStartTest : public QObject {
         bool edited = false;
 
         for (int choice : {2, 0, 1}) {
-            TSettingsDlg dialog;
+            TSettingsDialog dialog;
             auto* box = dialog.findChild<QComboBox*>(QStringLiteral("cbDecimalSeparator"));
             QCOMPARE(box->count(), 3);
             box->setCurrentIndex(choice);
@@ -149,17 +149,17 @@ class AppStartTest : public QObject {
                      expected ? expected : kadrix::LocaleDecimalSeparator());
         }
         // The dialog opens on the saved choice.
-        TSettingsDlg again;
+        TSettingsDialog again;
         QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cbDecimalSeparator"))->currentIndex(),
                  1);
-        WhenModal<TMatPropDlg>([&edited](TMatPropDlg* dialog) {
+        WhenModal<TLayerDialog>([&edited](TLayerDialog* dialog) {
             edited = true;
             dialog->reject();
         });
         window.btnEditClick();
         QVERIFY(edited);
         auto lines = std::make_shared<std::vector<std::string>>();
-        WhenModal<TViewMsgDlg>([lines](TViewMsgDlg* view) {
+        WhenModal<TReportWindow>([lines](TReportWindow* view) {
             *lines = view->Lines();
             view->reject();
         });
@@ -173,7 +173,7 @@ class AppStartTest : public QObject {
         TScriptedPrompts prompts;
         {
             // Nothing saved: 10000, in the dialog and in the window.
-            TSettingsDlg dialog;
+            TSettingsDialog dialog;
             auto* edit = Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"));
             QCOMPARE(edit->value(), 10000);
             QCOMPARE(edit->minimum(), 1);
@@ -185,27 +185,26 @@ class AppStartTest : public QObject {
                 }
             }
             QVERIFY(labelled);
-            QCOMPARE(RUvadUdiRoveRevo(prompts).SelectionSettings().MaxCombinations,
-                     std::int64_t{10000});
+            QCOMPARE(TMainWindow(prompts).SelectionSettings().MaxCombinations, std::int64_t{10000});
         }
         {
             // OK keeps a typed number, and a new dialog and a new window
             // start from it.
-            TSettingsDlg dialog;
+            TSettingsDialog dialog;
             auto* edit = Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"));
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("1000000000"));
             dialog.accept();
             QCOMPARE(SavedMaxVariants(), std::int64_t{1'000'000'000});
-            TSettingsDlg again;
+            TSettingsDialog again;
             QCOMPARE(Child<QSpinBox>(again, QStringLiteral("edMaxVariants"))->value(),
                      1'000'000'000);
-            QCOMPARE(RUvadUdiRoveRevo(prompts).SelectionSettings().MaxCombinations,
+            QCOMPARE(TMainWindow(prompts).SelectionSettings().MaxCombinations,
                      std::int64_t{1'000'000'000});
         }
         {
             // Cancel keeps nothing.
-            TSettingsDlg dialog;
+            TSettingsDialog dialog;
             Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"))->setValue(7);
             dialog.reject();
             QCOMPARE(SavedMaxVariants(), std::int64_t{1'000'000'000});
@@ -233,18 +232,17 @@ class AppStartTest : public QObject {
         QFETCH(int, value);
         UserSettingsFile().setValue(QStringLiteral("MaxVariants"), stored);
         QCOMPARE(SavedMaxVariants(), std::int64_t{value});
-        TSettingsDlg dialog;
+        TSettingsDialog dialog;
         QCOMPARE(Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"))->value(), value);
         TScriptedPrompts prompts;
-        QCOMPARE(RUvadUdiRoveRevo(prompts).SelectionSettings().MaxCombinations,
-                 std::int64_t{value});
+        QCOMPARE(TMainWindow(prompts).SelectionSettings().MaxCombinations, std::int64_t{value});
         UserSettingsFile().remove(QStringLiteral("MaxVariants"));
     }
 
     void droppedProjectOpens() {
         kadrix::SetDecimalSeparator(',');
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         window.findChild<QLineEdit*>(QStringLiteral("edObjName"))->setText(QStringLiteral("x"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(kSample)});

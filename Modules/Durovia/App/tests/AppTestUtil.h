@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Prompts.h"
+#include "Platform/Prompts.h"
 
 namespace durovia::test_util {
 

@@ -16,7 +16,7 @@
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
-#include "CadGrid.h"
+#include "Layers/CadGrid.h"
 
 using durovia::CadGrid;
 using durovia::test_util::TScriptedPrompts;

@@ -21,17 +21,17 @@
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
-#include "CadView.h"
+#include "ConstructionDrawing.h"
 #include "Design.h"
+#include "Drawing/CadView.h"
+#include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
 #include "KadrixTestUtil.h"
 #include "Materials.h"
 #include "ProjectFile.h"
-#include "RaroDudErider.h"
-#include "ZedeDarOdoZuvo.h"
 
 using durovia::CadView;
-using durovia::ZEvozUroDuzAvuvOduv;
+using durovia::TDrawingWindow;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
@@ -136,7 +136,7 @@ struct TViewFixture {
 // mouse reaches it as it does in the program.
 struct TWindowFixture {
     kadrix::TDrawing Drawing;
-    ZEvozUroDuzAvuvOduv Window;
+    TDrawingWindow Window;
     CadView* View = Window.View();
 
     // The drawing is a frame from (100, 100) to (200, 150) unless told.
@@ -537,7 +537,7 @@ void TCadViewTest::ToolBarHasTheEightButtons_data() {
 void TCadViewTest::ToolBarHasTheEightButtons() {
     QFETCH(QString, name);
     QFETCH(int, tag);
-    ZEvozUroDuzAvuvOduv window;
+    TDrawingWindow window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Просмотр чертежа"));
     QCOMPARE(window.size(), QSize(661, 464));
     QVERIFY(window.View() && window.View()->objectName() == QStringLiteral("CadView"));
@@ -683,7 +683,7 @@ void TCadViewTest::ShowsASavedConstructionDrawing() {
     std::size_t entities = 0;
     QRect drawn;
     QSize viewSize;
-    WhenModal<ZEvozUroDuzAvuvOduv>([&](ZEvozUroDuzAvuvOduv* window) {
+    WhenModal<TDrawingWindow>([&](TDrawingWindow* window) {
         caption = window->windowTitle();
         entities = window->Drawing().ModelSpace().Entities().size();
         const QImage image = Picture(*window->View());
@@ -732,7 +732,7 @@ void TCadViewTest::UnreadableFileShowsTheReaderError() {
 
     TScriptedPrompts prompts;
     bool shown = false;
-    QPointer<QTimer> watch = WhenModal<ZEvozUroDuzAvuvOduv>([&](ZEvozUroDuzAvuvOduv* window) {
+    QPointer<QTimer> watch = WhenModal<TDrawingWindow>([&](TDrawingWindow* window) {
         shown = true;
         window->reject();
     });

@@ -15,12 +15,12 @@
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
-#include "CadGrid.h"
-#include "DlgAddMat.h"
-#include "DlgCalcSNp.h"
-#include "MainFrm.h"
-#include "MatLib.h"
-#include "MatProp.h"
+#include "Layers/AddMaterialDialog.h"
+#include "Layers/CadGrid.h"
+#include "Layers/CodifierDialog.h"
+#include "Layers/LayerDialog.h"
+#include "MainWindow/ApplicationsDialog.h"
+#include "MainWindow/MainWindow.h"
 #include "Materials.h"
 
 using namespace durovia;
@@ -49,8 +49,8 @@ QString CodesByDbfread(const QString& path) {
 
 // Adds "Щебень местный" (unbound gravel, E1 350) through the layer dialog's
 // "Добавить материал".
-void AddLocalGravel(TMatPropDlg& layer) {
-    WhenModal<TAddMatDlg>([](TAddMatDlg* add) {
+void AddLocalGravel(TLayerDialog& layer) {
+    WhenModal<TAddMaterialDialog>([](TAddMaterialDialog* add) {
         add->findChild<QLineEdit*>(QStringLiteral("edName"))
             ->setText(QStringLiteral("Щебень местный"));
         add->findChild<QComboBox*>(QStringLiteral("cbMatType"))->setCurrentIndex(3);
@@ -99,8 +99,8 @@ class CatalogueWindowTest : public QObject {
 
     void codifierWithoutChangeWritesNothing() {
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
-        WhenModal<TMatLibDlg>([](TMatLibDlg* dialog) { dialog->accept(); });
+        TMainWindow window(prompts);
+        WhenModal<TCodifierDialog>([](TCodifierDialog* dialog) { dialog->accept(); });
         window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
         QVERIFY(prompts.Boxes.empty());
         QVERIFY(!QDir(user_->path()).exists());
@@ -111,9 +111,9 @@ class CatalogueWindowTest : public QObject {
         const QByteArray shippedBytes = ReadAll(Shipped(kMaterialTreeFile));
         const std::int32_t code = NextExtraCode();
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         bool assigned = false;
-        WhenModal<TMatPropDlg>([&](TMatPropDlg* layer) {
+        WhenModal<TLayerDialog>([&](TLayerDialog* layer) {
             AddLocalGravel(*layer);
             // The new material is in the tree, selected and ready to assign.
             auto* tree = layer->findChild<QTreeWidget*>(QStringLiteral("tvMaterials"));
@@ -155,8 +155,8 @@ class CatalogueWindowTest : public QObject {
         const int extraRows = ExtraMaterials().RowCount();
         const int treeRows = MaterialTree().RowCount();
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
-        WhenModal<TMatPropDlg>([](TMatPropDlg* layer) {
+        TMainWindow window(prompts);
+        WhenModal<TLayerDialog>([](TLayerDialog* layer) {
             AddLocalGravel(*layer);
             layer->reject();
         });
@@ -175,20 +175,20 @@ class CatalogueWindowTest : public QObject {
         ExtraMaterials().AddRec({.Code = 10001, .E1 = 200});
         ExtraMaterials().SetModified(false);
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         auto deleteFirst = [](bool ok) {
-            return [ok](TMatLibDlg* dialog) {
+            return [ok](TCodifierDialog* dialog) {
                 auto* grid = dialog->findChild<CadGrid*>(QStringLiteral("cgExtraMat"));
                 grid->Array().Delete(0);
                 ok ? dialog->accept() : dialog->reject();
             };
         };
-        WhenModal<TMatLibDlg>(deleteFirst(false));
+        WhenModal<TCodifierDialog>(deleteFirst(false));
         window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
         QCOMPARE(ExtraMaterials().RowCount(), 2);
         QVERIFY(!QDir(user_->path()).exists());
 
-        WhenModal<TMatLibDlg>(deleteFirst(true));
+        WhenModal<TCodifierDialog>(deleteFirst(true));
         window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
         QCOMPARE(ExtraMaterials().RowCount(), 1);
         QCOMPARE(CodesByDbfread(User(kExtraMaterialsFile)), QStringLiteral("10001"));
@@ -199,7 +199,7 @@ class CatalogueWindowTest : public QObject {
 
     void modulusButtonWritesApplicationsBack() {
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         window.findChild<QComboBox*>(QStringLiteral("cbLoadingGroupSelector"))->setCurrentIndex(0);
         window.findChild<QComboBox*>(QStringLiteral("cbLoadingGroup"))->setCurrentIndex(1);
         window.findChild<QCheckBox*>(QStringLiteral("cbEnterSNp"))->setChecked(true);
@@ -208,7 +208,8 @@ class CatalogueWindowTest : public QObject {
 
         // An empty field stops before the dialog.
         snp->setText(QString());
-        QPointer<QTimer> none = WhenModal<TCalcSNpDlg>([](TCalcSNpDlg* d) { d->reject(); });
+        QPointer<QTimer> none =
+            WhenModal<TApplicationsDialog>([](TApplicationsDialog* d) { d->reject(); });
         button->click();
         QCOMPARE(prompts.LastBox(),
                  QStringLiteral("Не задана величина суммарного числа приложний расчетной "
@@ -220,7 +221,7 @@ class CatalogueWindowTest : public QObject {
         // 1 000 000 applications show 242 MPa; 250 MPa give 10^(250/98.65 + 3.55).
         snp->setText(QStringLiteral("1000000"));
         QString shown;
-        WhenModal<TCalcSNpDlg>([&shown](TCalcSNpDlg* d) {
+        WhenModal<TApplicationsDialog>([&shown](TApplicationsDialog* d) {
             auto* modul = d->findChild<QLineEdit*>(QStringLiteral("edModul"));
             shown = modul->text();
             modul->setText(QStringLiteral("250"));
@@ -232,7 +233,7 @@ class CatalogueWindowTest : public QObject {
         QVERIFY(window.Design().ProjectModified());
 
         // Cancel leaves the field.
-        WhenModal<TCalcSNpDlg>([](TCalcSNpDlg* d) { d->reject(); });
+        WhenModal<TApplicationsDialog>([](TApplicationsDialog* d) { d->reject(); });
         button->click();
         QCOMPARE(snp->text(), QStringLiteral("1213981"));
     }

@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "AppTestUtil.h"
-#include "HelpLabel.h"
-#include "HelpWindow.h"
-#include "MainFrm.h"
+#include "Help/HelpLabel.h"
+#include "Help/HelpWindow.h"
+#include "MainWindow/MainWindow.h"
 #include "Materials.h"
 #include "ProgramFiles.h"
 
@@ -43,7 +43,7 @@ class HelpTest : public QObject {
   private:
     QTemporaryDir config_;
     std::unique_ptr<TScriptedPrompts> prompts_;
-    std::unique_ptr<RUvadUdiRoveRevo> window_;
+    std::unique_ptr<TMainWindow> window_;
 
     THelpLabel* Label(const QString& name) {
         auto* label = window_->findChild<THelpLabel*>(name);
@@ -75,7 +75,7 @@ class HelpTest : public QObject {
     void init() {
         SetProgramDataDir(kBuiltData.toStdString());
         prompts_ = std::make_unique<TScriptedPrompts>();
-        window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
+        window_ = std::make_unique<TMainWindow>(*prompts_);
         window_->show();
     }
 

@@ -20,17 +20,17 @@
 #include <system_error>
 #include <thread>
 
-#include "AppSettings.h"
 #include "AppTestUtil.h"
 #include "CadGlb.h"
-#include "DlgCalc.h"
-#include "DlgSettings.h"
-#include "DlgVariants.h"
-#include "MainFrm.h"
+#include "MainWindow/MainWindow.h"
 #include "Materials.h"
-#include "ProgressForm.h"
+#include "Platform/AppSettings.h"
+#include "Platform/SettingsDialog.h"
 #include "ProjectFile.h"
-#include "ViewMsg.h"
+#include "Reports/ReportWindow.h"
+#include "Selection/ProgressForm.h"
+#include "Selection/SelectionOptionsDialog.h"
+#include "Selection/VariantsWindow.h"
 
 using namespace durovia;
 using durovia::test_util::Child;
@@ -104,7 +104,7 @@ class SelectionWindowTest : public QObject {
   private:
     QTemporaryDir config_;
     std::unique_ptr<TScriptedPrompts> prompts_;
-    std::unique_ptr<RUvadUdiRoveRevo> window_;
+    std::unique_ptr<TMainWindow> window_;
     TShowCounter shows_;
 
     void Select() { window_->findChild<QAction*>(QStringLiteral("miCalcAll"))->trigger(); }
@@ -118,7 +118,8 @@ class SelectionWindowTest : public QObject {
             form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
             stopped = true;
         });
-        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        QPointer<QTimer> variants =
+            WhenModal<TVariantsWindow>([](TVariantsWindow* d) { d->reject(); });
         Select();
         QVERIFY(stopped);
         QCOMPARE(shows_.Shown, 1);
@@ -130,7 +131,8 @@ class SelectionWindowTest : public QObject {
     }
     // The options dialog answered with OK as it stands.
     static void AcceptOptions() {
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) { dialog->accept(); });
+        WhenModal<TSelectionOptionsDialog>(
+            [](TSelectionOptionsDialog* dialog) { dialog->accept(); });
     }
 
   private slots:
@@ -147,7 +149,7 @@ class SelectionWindowTest : public QObject {
         shows_.Shown = 0;
         shows_.Stages.clear();
         prompts_ = std::make_unique<TScriptedPrompts>();
-        window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
+        window_ = std::make_unique<TMainWindow>(*prompts_);
         window_->show();
     }
 
@@ -159,7 +161,7 @@ class SelectionWindowTest : public QObject {
     void optionsDialogKeepsOnlyItsFourChecks() {
         // 63 holds bending (4) and the static load (32), which it does not offer.
         int options = 63;
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Подбор конструкции"));
             for (const char* name : {"cbDefl", "cbDispl", "cbFrost", "cbDrenage"}) {
                 QVERIFY(dialog->findChild<QCheckBox*>(QString::fromLatin1(name))->isChecked());
@@ -170,7 +172,7 @@ class SelectionWindowTest : public QObject {
         QVERIFY(RunCalcDialog(nullptr, options));
         QCOMPARE(options, 1 | 2 | 16);
 
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
             dialog->findChild<QCheckBox*>(QStringLiteral("cbDefl"))->setChecked(false);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
@@ -183,14 +185,14 @@ class SelectionWindowTest : public QObject {
         // 4 × 1 × 1 × 1 combinations.
         QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 24, 2}, {20, 20, 0}, {70, 70, 0}})));
         // With no check chosen every combination passes.
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
             for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
                 box->setChecked(false);
             }
             dialog->accept();
         });
         int rows = -1;
-        WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
+        WhenModal<TVariantsWindow>([&rows](TVariantsWindow* dialog) {
             rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             dialog->reject();
         });
@@ -207,7 +209,7 @@ class SelectionWindowTest : public QObject {
         QTemporaryDir dir;
         // 11 × 7 combinations, every one passing: the progress window.
         QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 28, 1}, {14, 20, 1}, {70, 70, 0}})));
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
             for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
                 box->setChecked(false);
             }
@@ -215,7 +217,7 @@ class SelectionWindowTest : public QObject {
         });
         int rows = -1;
         bool progressGone = false;
-        WhenModal<TVariantsDlg>([&](TVariantsDlg* dialog) {
+        WhenModal<TVariantsWindow>([&](TVariantsWindow* dialog) {
             rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             progressGone = window_->findChildren<TProgressForm*>().isEmpty();
             dialog->reject();
@@ -284,11 +286,11 @@ class SelectionWindowTest : public QObject {
         QFETCH(bool, refused);
         if (by == TLimitBy::SavedBeforeStart) {
             SaveMaxVariants(limit);
-            window_ = std::make_unique<RUvadUdiRoveRevo>(*prompts_);
+            window_ = std::make_unique<TMainWindow>(*prompts_);
             window_->show();
         } else if (by != TLimitBy::Nothing) {
             bool asked = false;
-            WhenModal<TSettingsDlg>([&](TSettingsDlg* dialog) {
+            WhenModal<TSettingsDialog>([&](TSettingsDialog* dialog) {
                 asked = true;
                 auto* edit = Child<QSpinBox>(*dialog, QStringLiteral("edMaxVariants"));
                 QCOMPARE(edit->value(), 10000);
@@ -308,14 +310,14 @@ class SelectionWindowTest : public QObject {
         QVERIFY(
             window_->OpenProjectFile(Project(dir, {{18, hmax, step}, {20, 20, 0}, {70, 70, 0}})));
         // With no check chosen every combination that runs passes.
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
             for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
                 box->setChecked(false);
             }
             dialog->accept();
         });
         int rows = -1;
-        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
+        QPointer<QTimer> variants = WhenModal<TVariantsWindow>([&rows](TVariantsWindow* dialog) {
             rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             dialog->reject();
         });
@@ -343,7 +345,7 @@ class SelectionWindowTest : public QObject {
         QVERIFY(window_->OpenProjectFile(Project(dir, {{8, 10, 1}, {20, 20, 0}, {70, 70, 0}})));
         AcceptOptions();
         QString caption;
-        WhenModal<TViewMsgDlg>([&caption](TViewMsgDlg* view) {
+        WhenModal<TReportWindow>([&caption](TReportWindow* view) {
             caption = view->windowTitle();
             view->reject();
         });
@@ -365,13 +367,14 @@ class SelectionWindowTest : public QObject {
                 design.SetText(param::Snp, "1000000");
                 design.SetText(param::Zpr, "5");
             })));
-        WhenModal<TCalcDlg>([](TCalcDlg* dialog) {
+        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
             for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
                 box->setChecked(box->objectName() == QStringLiteral("cbFrost"));
             }
             dialog->accept();
         });
-        QPointer<QTimer> report = WhenModal<TViewMsgDlg>([](TViewMsgDlg* view) { view->reject(); });
+        QPointer<QTimer> report =
+            WhenModal<TReportWindow>([](TReportWindow* view) { view->reject(); });
         Select();
         QCOMPARE(prompts_->Boxes.size(), std::size_t(2));
         QCOMPARE(prompts_->Boxes[0].Text,
@@ -387,7 +390,8 @@ class SelectionWindowTest : public QObject {
 
     void rangeProblemsAndMissingInputsStopBeforeTheRun() {
         // No layers: the error box, and no options dialog.
-        QPointer<QTimer> options = WhenModal<TCalcDlg>([](TCalcDlg* d) { d->reject(); });
+        QPointer<QTimer> options =
+            WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* d) { d->reject(); });
         Select();
         QCOMPARE(prompts_->LastBox(), QStringLiteral("Не заданы слои дорожной одежды."));
         QTest::qWait(30);
@@ -398,7 +402,7 @@ class SelectionWindowTest : public QObject {
         QVERIFY(window_->OpenProjectFile(Project(dir, {{24, 18, 2}, {20, 20, 0}, {70, 70, 0}})));
         QString caption;
         std::vector<std::string> lines;
-        WhenModal<TViewMsgDlg>([&](TViewMsgDlg* view) {
+        WhenModal<TReportWindow>([&](TReportWindow* view) {
             caption = view->windowTitle();
             lines = view->Lines();
             view->reject();
@@ -416,7 +420,8 @@ class SelectionWindowTest : public QObject {
             Project(dir, {{22, 28, 2}, {20, 20, 0}, {70, 70, 0}},
                     [](TDesign& design) { design.SetItemIndex(param::Category, -1); })));
         AcceptOptions();
-        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        QPointer<QTimer> variants =
+            WhenModal<TVariantsWindow>([](TVariantsWindow* d) { d->reject(); });
         Select();
         QCOMPARE(prompts_->LastBox(), QStringLiteral("Не задана категоря."));
         QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::Error);
@@ -455,7 +460,8 @@ class SelectionWindowTest : public QObject {
         window_->SelectionSettings().MaxCombinations = 10'000'000;
         AcceptOptions();
         WhenModal<TProgressForm>([this](TProgressForm*) { window_->close(); });
-        QPointer<QTimer> variants = WhenModal<TVariantsDlg>([](TVariantsDlg* d) { d->reject(); });
+        QPointer<QTimer> variants =
+            WhenModal<TVariantsWindow>([](TVariantsWindow* d) { d->reject(); });
         Select();
         QTRY_VERIFY(!window_->isVisible());
         QVERIFY(variants);
@@ -471,7 +477,7 @@ class SelectionWindowTest : public QObject {
         const auto listed = [this] {
             AcceptOptions();
             QStringList rows;
-            WhenModal<TVariantsDlg>([&rows](TVariantsDlg* dialog) {
+            WhenModal<TVariantsWindow>([&rows](TVariantsWindow* dialog) {
                 const QAbstractItemModel* model =
                     dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model();
                 for (int r = 0; r < model->rowCount(); ++r) {

@@ -14,15 +14,15 @@
 #include <QUrlQuery>
 #include <memory>
 
-#include "AppSettings.h"
 #include "AppTestUtil.h"
-#include "AppVersion.h"
-#include "DlgAbout.h"
-#include "DozuRezErerIvazovor.h"
-#include "MainFrm.h"
+#include "Help/AboutDialog.h"
+#include "MainWindow/MainWindow.h"
 #include "Materials.h"
+#include "Platform/AppSettings.h"
+#include "Platform/AppVersion.h"
 #include "ProgramFiles.h"
-#include "StImgFrm.h"
+#include "Start/ProgramStart.h"
+#include "Start/SplashWindow.h"
 
 using namespace durovia;
 using durovia::test_util::TScriptedPrompts;
@@ -195,7 +195,7 @@ class StartUpTest : public QObject {
     }
 
     void aboutBoxTexts() {
-        TAboutDlg about(nullptr, TProgramVersion{3, 12});
+        TAboutDialog about(nullptr, TProgramVersion{3, 12});
         QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
         QStringList texts;
         for (const QLabel* label : about.findChildren<QLabel*>()) {
@@ -212,17 +212,17 @@ class StartUpTest : public QObject {
         QVERIFY(ok->isDefault());
 
         // A program without a version.
-        TAboutDlg none(nullptr, ParseVersion(QString()));
+        TAboutDialog none(nullptr, ParseVersion(QString()));
         QCOMPARE(none.VersionLabel()->text(), QStringLiteral("Версия 0.0 (Linux)"));
         // The program as built carries the project's version.
-        TAboutDlg built;
+        TAboutDialog built;
         QCOMPARE(built.VersionLabel()->text(),
                  VersionText(kAboutVersionFormat, ParseVersion(ProgramVersionText())));
         QVERIFY(!ProgramVersionText().isEmpty());
     }
 
     void splash() {
-        TStartImageForm splash;
+        TSplashWindow splash;
         QCOMPARE(splash.size(), QSize(420, 265));
         QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -240,7 +240,7 @@ class StartUpTest : public QObject {
     void documentationOpensManual() {
         SetProgramDataDir(TEST_BINARY_DIR "/bin");
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         auto* item = window.findChild<QAction*>(QStringLiteral("miHelpHelp"));
         QVERIFY(item->isEnabled());
         QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F10));
@@ -262,7 +262,7 @@ class StartUpTest : public QObject {
         QTemporaryDir empty;
         SetProgramDataDir(empty.path().toStdString());
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         window.findChild<QAction*>(QStringLiteral("miHelpHelp"))->trigger();
         QVERIFY(prompts.Opened.empty());
         QCOMPARE(prompts.LastBox(), QStringLiteral("Ошибка загрузки приложения"));
@@ -270,7 +270,7 @@ class StartUpTest : public QObject {
 
     void homePageAndMail() {
         TScriptedPrompts prompts;
-        RUvadUdiRoveRevo window(prompts);
+        TMainWindow window(prompts);
         window.findChild<QAction*>(QStringLiteral("miHelpHome"))->trigger();
         window.findChild<QAction*>(QStringLiteral("miHelpMail"))->trigger();
         QCOMPARE(prompts.Opened.size(), std::size_t{2});

@@ -13,28 +13,28 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "AppSettings.h"
-#include "CadGrid.h"
 #include "Calculator.h"
-#include "DlgAbout.h"
-#include "DlgAddMat.h"
-#include "DlgCalc.h"
-#include "DlgCalcSNp.h"
-#include "DlgVariants.h"
-#include "DozuRezErerIvazovor.h"
+#include "ConstructionDrawing.h"
+#include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
-#include "HelpWindow.h"
-#include "MainFrm.h"
-#include "MatLib.h"
-#include "MatProp.h"
+#include "Help/AboutDialog.h"
+#include "Help/HelpWindow.h"
+#include "Layers/AddMaterialDialog.h"
+#include "Layers/CadGrid.h"
+#include "Layers/CodifierDialog.h"
+#include "Layers/LayerDialog.h"
+#include "MainWindow/ApplicationsDialog.h"
+#include "MainWindow/MainWindow.h"
 #include "Materials.h"
-#include "ProgressForm.h"
-#include "Prompts.h"
-#include "RaroDudErider.h"
+#include "Platform/AppSettings.h"
+#include "Platform/Prompts.h"
+#include "Reports/ReportWindow.h"
 #include "Selection.h"
-#include "StImgFrm.h"
-#include "ViewMsg.h"
-#include "ZedeDarOdoZuvo.h"
+#include "Selection/ProgressForm.h"
+#include "Selection/SelectionOptionsDialog.h"
+#include "Selection/VariantsWindow.h"
+#include "Start/ProgramStart.h"
+#include "Start/SplashWindow.h"
 
 using namespace durovia;
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[2]);
 
     TQtPrompts prompts;
-    RUvadUdiRoveRevo window(prompts);
+    TMainWindow window(prompts);
     if (!window.OpenProjectFile(QString::fromLocal8Bit(argv[1]))) {
         return 1;
     }
@@ -78,17 +78,17 @@ int main(int argc, char** argv) {
         ok = Save(window, out, kNames[i]) && ok;
     }
 
-    TMatPropDlg layer(prompts, MaterialTree(), true, window.Design().LayerRow(0), &window);
+    TLayerDialog layer(prompts, MaterialTree(), true, window.Design().LayerRow(0), &window);
     ok = Save(layer, out, "layer-dialog") && ok;
     layer.hide();
 
     const TReport report = CalcLoadings(window.Design());
-    TViewMsgDlg view(prompts, QString::fromUtf8(kLoadCollectionCaption), report.Lines(), &window);
+    TReportWindow view(prompts, QString::fromUtf8(kLoadCollectionCaption), report.Lines(), &window);
     ok = Save(view, out, "report-window") && ok;
     view.hide();
 
     // The catalogue dialogs and the modulus dialog.
-    TMatLibDlg codifier(prompts, &window);
+    TCodifierDialog codifier(prompts, &window);
     codifier.TreeGrid().Array().Assign(MaterialTree());
     // An extra material of the picture's own, so the page shows a row.
     TMatArray extra;
@@ -101,15 +101,15 @@ int main(int argc, char** argv) {
     pages->setCurrentIndex(1);
     ok = Save(codifier, out, "codifier-extra") && ok;
     codifier.hide();
-    TAddMatDlg add(prompts, &window);
+    TAddMaterialDialog add(prompts, &window);
     ok = Save(add, out, "add-material") && ok;
     add.hide();
-    TCalcSNpDlg modulus(prompts, window.Design(), 1000000, &window);
+    TApplicationsDialog modulus(prompts, window.Design(), 1000000, &window);
     ok = Save(modulus, out, "modulus") && ok;
     modulus.hide();
 
     // The selection: its options and its progress window.
-    TCalcDlg options(window.Design().CalcOptions(), &window);
+    TSelectionOptionsDialog options(window.Design().CalcOptions(), &window);
     ok = Save(options, out, "selection-options") && ok;
     options.hide();
     TProgressForm progress(QStringLiteral("Расчет..."), &window);
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     // cheapest one.
     TSelectionResult selection = SelectConstructions(window.Design());
     if (selection.Variants) {
-        TVariantsDlg variants(prompts, window.Design(), *selection.Variants, &window);
+        TVariantsWindow variants(prompts, window.Design(), *selection.Variants, &window);
         ok = Save(variants, out, "variants") && ok;
         variants.hide();
         kadrix::TDrawing drawing;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                                  drawing);
         const QString dxf = QDir(out).filePath(QStringLiteral("variant-1.dxf"));
         drawing.SaveToDxf(Ss(dxf));
-        ZEvozUroDuzAvuvOduv view(&window);
+        TDrawingWindow view(&window);
         view.LoadDrawing(dxf);
         view.setWindowTitle(QStringLiteral("Просмотр чертежа"));
         ok = Save(view, out, "drawing-view") && ok;
@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
     open.hide();
 
     // The start picture, the About box and the help window on one topic.
-    TStartImageForm splash;
+    TSplashWindow splash;
     ok = Save(splash, out, "splash") && ok;
     splash.hide();
-    TAboutDlg about(&window);
+    TAboutDialog about(&window);
     ok = Save(about, out, "about") && ok;
     about.hide();
     THelpWindow* help = THelpWindow::Instance(HelpDir());

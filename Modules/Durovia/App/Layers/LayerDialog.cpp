@@ -1,0 +1,338 @@
+#include "Layers/LayerDialog.h"
+
+#include <QTreeWidgetItemIterator>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "CadGlb.h"
+#include "DataDefs.h"
+#include "Layers/AddMaterialDialog.h"
+#include "Materials.h"
+#include "Platform/Prompts.h"
+
+namespace durovia {
+
+namespace {
+
+// The size the dialog is laid out for; it only grows when a font needs more.
+constexpr int kDialogWidth = 560;
+constexpr int kDialogHeight = 400;
+
+// Codes whose layers take no thickness range: the subgrade soils and the
+// layers outside the strength calculations.
+bool ZeroesNumbers(std::int32_t code) {
+    return (code >= 2000 && code <= 2039) || (code >= 5000 && code <= 5098);
+}
+
+// A read-only look: the window colour behind the text.
+void MakeGrey(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    widget->setPalette(palette);
+}
+
+// The project file keeps a layer's name on one line: every line break, of
+// whichever kind, becomes one blank.
+QString OneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator),
+                            QChar(QChar::LineSeparator)}) {
+        text.replace(lineBreak, u' ');
+    }
+    return text;
+}
+
+// A label in front of its input, for the keyboard and for the reader.
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool existing,
+                           const TLayerRow& row, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), tree_(tree) {
+    setObjectName(QStringLiteral("MatPropDlg"));
+    setWindowTitle(existing ? QStringLiteral("Изменить свойства слоя")
+                            : QStringLiteral("Добавить слой"));
+
+    tvMaterials_ = new QTreeWidget(this);
+    tvMaterials_->setObjectName(QStringLiteral("tvMaterials"));
+    tvMaterials_->setColumnCount(1);
+    tvMaterials_->setHeaderHidden(true);
+    tvMaterials_->setRootIsDecorated(false);
+    tvMaterials_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvMaterials_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvMaterials_->setMinimumWidth(240);
+
+    btnAddMat_ = new QPushButton(QStringLiteral("Добавить материал..."), this);
+    btnAddMat_->setObjectName(QStringLiteral("btnAddMat"));
+
+    edCode_ = new QLineEdit(this);
+    edCode_->setObjectName(QStringLiteral("edCode"));
+    edCode_->setReadOnly(true);
+    MakeGrey(edCode_);
+
+    btnSet_ = new QPushButton(QStringLiteral("Назначить"), this);
+    btnSet_->setObjectName(QStringLiteral("btnSet"));
+    btnSet_->setEnabled(false);
+
+    edName_ = new QPlainTextEdit(this);
+    edName_->setObjectName(QStringLiteral("edName"));
+    edName_->setTabChangesFocus(true);
+    MakeGrey(edName_);
+
+    auto numberEdit = [this](const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+    edHmin_ = numberEdit("edHmin");
+    edHmax_ = numberEdit("edHmax");
+    edStep_ = numberEdit("edStep");
+    edPrice_ = numberEdit("edPrice");
+
+    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
+    okBtn->setObjectName(QStringLiteral("OkBtn"));
+    okBtn->setDefault(true);
+    auto* cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    // The catalogue on the left.
+    auto* treeColumn = new QVBoxLayout;
+    treeColumn->addWidget(Caption(QStringLiteral("Материалы"), tvMaterials_, this));
+    treeColumn->addWidget(tvMaterials_, 1);
+    treeColumn->addWidget(btnAddMat_, 0, Qt::AlignLeft);
+
+    // The layer's fields on the right.
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(edCode_, 1);
+    codeRow->addWidget(btnSet_);
+
+    auto* numbers = new QGridLayout;
+    const std::vector<std::pair<QString, QLineEdit*>> numberRows = {
+        {QStringLiteral("Мин. толщина слоя, см"), edHmin_},
+        {QStringLiteral("Макс. толщина слоя, см"), edHmax_},
+        {QStringLiteral("Шаг перебора, см"), edStep_},
+        {QStringLiteral("Условная стоимость"), edPrice_},
+    };
+    for (int i = 0; i < static_cast<int>(numberRows.size()); ++i) {
+        numbers->addWidget(Caption(numberRows[i].first, numberRows[i].second, this), i, 0);
+        numbers->addWidget(numberRows[i].second, i, 1);
+    }
+    numbers->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(okBtn);
+    buttons->addWidget(cancelBtn);
+
+    auto* fieldColumn = new QVBoxLayout;
+    fieldColumn->addWidget(Caption(QStringLiteral("Код материала"), edCode_, this));
+    fieldColumn->addLayout(codeRow);
+    fieldColumn->addWidget(Caption(QStringLiteral("Наименоваие материала"), edName_, this));
+    fieldColumn->addWidget(edName_, 1);
+    fieldColumn->addSpacing(6);
+    fieldColumn->addLayout(numbers);
+    fieldColumn->addSpacing(6);
+    fieldColumn->addLayout(buttons);
+
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(treeColumn, 1);
+    main->addLayout(fieldColumn, 1);
+
+    setTabOrder(tvMaterials_, btnAddMat_);
+    setTabOrder(btnAddMat_, edCode_);
+    setTabOrder(edCode_, btnSet_);
+    setTabOrder(btnSet_, edName_);
+    setTabOrder(edName_, edHmin_);
+    setTabOrder(edHmin_, edHmax_);
+    setTabOrder(edHmax_, edStep_);
+    setTabOrder(edStep_, edPrice_);
+    setTabOrder(edPrice_, okBtn);
+    setTabOrder(okBtn, cancelBtn);
+
+    connect(tvMaterials_, &QTreeWidget::itemSelectionChanged, this, &TLayerDialog::UpdateSetButton);
+    connect(tvMaterials_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) {
+                // A group only opens or closes, as the tree does by itself.
+                if (IsAssignable(item)) {
+                    AssignMaterial(item);
+                }
+            });
+    connect(btnSet_, &QPushButton::clicked, this, &TLayerDialog::btnSetClick);
+    connect(btnAddMat_, &QPushButton::clicked, this, &TLayerDialog::btnAddMatClick);
+    connect(okBtn, &QPushButton::clicked, this, &TLayerDialog::accept);
+    connect(cancelBtn, &QPushButton::clicked, this, &TLayerDialog::reject);
+
+    if (existing) {
+        // The texts as the row holds them, unconverted: whatever they hold,
+        // the layer opens and shows what was typed.
+        edCode_->setText(Qs(row.Values[4]));
+        edName_->setPlainText(Qs(row.Name));
+        edHmin_->setText(Qs(row.Values[0]));
+        edHmax_->setText(Qs(row.Values[1]));
+        edStep_->setText(Qs(row.Values[2]));
+        edPrice_->setText(Qs(row.Values[3]));
+    }
+
+    const QSize size = QSize(kDialogWidth, kDialogHeight).expandedTo(minimumSizeHint());
+    setFixedSize(size);
+    tvMaterials_->setFocus();
+
+    FillMaterialTree();
+}
+
+void TLayerDialog::FillMaterialTree() {
+    tvMaterials_->clear();
+    std::int32_t level = 1;
+    QTreeWidgetItem* parent = nullptr;
+    QTreeWidgetItem* last = nullptr;
+    for (std::int32_t row = 0; row < tree_.RowCount(); ++row) {
+        const TTreeRec rec = tree_.Rec(row);
+        if (rec.Flags & kTreeHidden) {
+            continue;
+        }
+        if (rec.Level < level) {
+            for (std::int32_t up = rec.Level; up < level; ++up) {
+                if (parent == nullptr) {
+                    ShowErrorBox(prompts_, this,
+                                 QStringLiteral("Ошибка в кодификаторе материалов"));
+                    UpdateSetButton();
+                    return;
+                }
+                parent = parent->parent();
+            }
+        } else if (rec.Level > level) {
+            parent = last;
+        }
+        level = rec.Level;
+
+        QString name = Qs(rec.Name);
+        while (!name.isEmpty() && name.back().isSpace()) {
+            name.chop(1);
+        }
+        if (name.isEmpty()) {
+            continue;
+        }
+        if (name.startsWith(u'&')) {
+            name.remove(0, 1);
+        }
+        auto* item =
+            parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvMaterials_);
+        item->setText(0, name);
+        item->setData(0, Qt::UserRole, row);
+        last = item;
+    }
+    UpdateSetButton();
+}
+
+QTreeWidgetItem* TLayerDialog::SelectedItem() const {
+    const QList<QTreeWidgetItem*> selected = tvMaterials_->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+int TLayerDialog::ItemRow(const QTreeWidgetItem* item) const {
+    if (item == nullptr) {
+        return -1;
+    }
+    bool ok = false;
+    const int row = item->data(0, Qt::UserRole).toInt(&ok);
+    return ok && row >= 0 && row < tree_.RowCount() ? row : -1;
+}
+
+bool TLayerDialog::IsAssignable(const QTreeWidgetItem* item) const {
+    const int row = ItemRow(item);
+    return row >= 0 && tree_.Rec(row).Code > 0;
+}
+
+void TLayerDialog::UpdateSetButton() {
+    btnSet_->setEnabled(IsAssignable(SelectedItem()));
+}
+
+void TLayerDialog::AssignMaterial(const QTreeWidgetItem* item) {
+    const int row = ItemRow(item);
+    const std::int32_t code = tree_.Rec(row).Code;
+    edCode_->setText(QString::number(code));
+    edName_->setPlainText(Qs(MaterialFullName(tree_, row)));
+    if (ZeroesNumbers(code)) {
+        for (QLineEdit* edit : {edHmin_, edHmax_, edStep_, edPrice_}) {
+            edit->setText(QStringLiteral("0"));
+        }
+    }
+}
+
+void TLayerDialog::btnSetClick() {
+    QTreeWidgetItem* item = SelectedItem();
+    if (IsAssignable(item)) {
+        AssignMaterial(item);
+    }
+}
+
+void TLayerDialog::accept() {
+    TLayer result;
+    const bool converted = RunGuarded(prompts_, this, [&] {
+        kadrix::Check(!edCode_->text().isEmpty(), "Не выбран материал");
+        kadrix::Check(!edHmin_->text().isEmpty(), "Не задана толщина слоя");
+        const auto number = [](const QLineEdit* edit) {
+            return kadrix::StrToFloatAny(Ss(edit->text()));
+        };
+        result.Code = kadrix::StrToInt(Ss(edCode_->text()));
+        result.Name = Ss(OneLine(edName_->toPlainText()));
+        result.Hmin = number(edHmin_);
+        result.Hmax = edHmax_->text().isEmpty() ? result.Hmin : number(edHmax_);
+        result.Step = edStep_->text().isEmpty() ? 0 : number(edStep_);
+        result.Price = edPrice_->text().isEmpty() ? 1 : number(edPrice_);
+    });
+    if (!converted) {
+        return;
+    }
+    layer_ = result;
+    QDialog::accept();
+}
+
+void TLayerDialog::btnAddMatClick() {
+    TMatRec rec;
+    std::string name;
+    if (!RunAddMatDialog(prompts_, this, rec, name)) {
+        return;
+    }
+    // The code checks come now, after the dialog has closed; a refused
+    // material changes neither table nor file.
+    if (!RunGuarded(prompts_, this, [&] { AddExtraMaterial(name, rec); })) {
+        return;
+    }
+    FillMaterialTree();
+    // The new material is where the designer will look for it: selected.
+    QTreeWidgetItemIterator it(tvMaterials_);
+    for (; *it; ++it) {
+        const int row = ItemRow(*it);
+        if (row >= 0 && tree_.Rec(row).Code == rec.Code) {
+            tvMaterials_->setCurrentItem(*it);
+            tvMaterials_->scrollToItem(*it);
+            break;
+        }
+    }
+}
+
+std::optional<TLayer> EditLayer(TPrompts& prompts, QWidget* parent, bool existing,
+                                const TLayerRow& row) {
+    TLayerDialog dialog(prompts, MaterialTree(), existing, row, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.Layer();
+}
+
+}  // namespace durovia

@@ -1,0 +1,135 @@
+// The tab "Конструкция дорожной одежды" of the main window: the layer list and its buttons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "Help/HelpLabel.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/TabLayout.h"
+#include "Platform/Prompts.h"
+
+namespace durovia {
+
+using namespace tab_layout;
+
+namespace {
+
+// The layer list's columns: caption and width; the code column is hidden.
+struct TLayerColumn {
+    const char* Caption;
+    int Width;
+};
+constexpr TLayerColumn kLayerColumns[] = {
+    {"Материал слоя", 206},   {"Мин. толщина, см", 72},     {"Макс. толщина, см", 72},
+    {"Шаг перебора, см", 72}, {"Стоимость (условная)", 72}, {"Код материала", 0},
+};
+
+}  // namespace
+
+QWidget* TMainWindow::CreateConstructionTab() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsConstruction"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+
+    auto* caption = new QLabel(QStringLiteral("Слои дорожной одежды"), page);
+    auto* captionBox = new QHBoxLayout;
+    captionBox->addWidget(caption);
+    captionBox->addWidget(HelpMark(QStringLiteral("roadconstruction")));
+    captionBox->addStretch(1);
+    layout->addLayout(captionBox);
+
+    lvLayers_ = new QTreeWidget(page);
+    lvLayers_->setObjectName(QStringLiteral("lvLayers"));
+    caption->setBuddy(lvLayers_);
+    lvLayers_->setRootIsDecorated(false);
+    lvLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvLayers_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvLayers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvLayers_->setItemsExpandable(false);
+    lvLayers_->setUniformRowHeights(true);
+    lvLayers_->setAllColumnsShowFocus(true);
+    lvLayers_->setColumnCount(static_cast<int>(std::size(kLayerColumns)));
+    auto* header = new QTreeWidgetItem;
+    for (int c = 0; c < static_cast<int>(std::size(kLayerColumns)); ++c) {
+        const QString text = QString::fromUtf8(kLayerColumns[c].Caption);
+        // The narrow number columns show their captions a word to a line,
+        // which leaves the material's name the room.
+        QString shown = text;
+        if (c > 0) {
+            shown.replace(u' ', u'\n');
+        }
+        header->setText(c, shown);
+        header->setToolTip(c, text);
+    }
+    lvLayers_->setHeaderItem(header);
+    lvLayers_->header()->setStretchLastSection(false);
+    lvLayers_->header()->setSectionsMovable(false);
+    for (int c = 0; c < static_cast<int>(std::size(kLayerColumns)); ++c) {
+        lvLayers_->setColumnWidth(c, kLayerColumns[c].Width);
+    }
+    lvLayers_->hideColumn(5);
+    connect(lvLayers_, &QTreeWidget::itemDoubleClicked, this, &TMainWindow::btnEditClick);
+
+    auto* buttons = new QVBoxLayout;
+    struct TButton {
+        const char* Name;
+        const char* Text;
+        void (TMainWindow::*Slot)();
+    };
+    static constexpr TButton kButtons[] = {
+        {"btnAdd", "Добавить...", &TMainWindow::btnAddClick},
+        {"dtnDelete", "Удалить", &TMainWindow::dtnDeleteClick},
+        {"btnEdit", "Изменить...", &TMainWindow::btnEditClick},
+        {"btnMoveUp", "Слой вверх", &TMainWindow::btnMoveUpClick},
+        {"btnMoveDown", "Слой вниз", &TMainWindow::btnMoveDownClick},
+    };
+    for (const auto& b : kButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.Text), page);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        connect(button, &QPushButton::clicked, this, b.Slot);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(lvLayers_, 1);
+    listRow->addLayout(buttons);
+    layout->addLayout(listRow, 1);
+
+    struct TCheck {
+        const char* Name;
+        const char* Text;
+        TFlag Flag;
+        const char* Help;
+    };
+    static constexpr TCheck kChecks[] = {
+        {"cbCheckMinimumHeight",
+         "Принимать минимальную толщину плиты c учетом методических указаний",
+         TFlag::CheckMinimumHeight, "minthickslab"},
+        {"cbKsht", "Штыри в поперечных швах", TFlag::Ksht, "pintelacross"},
+    };
+    for (const auto& c : kChecks) {
+        auto* box = FlagBox(c.Name, QString::fromUtf8(c.Text), c.Flag);
+        // Switching these two does not mark the design modified either.
+        bindings_[box].Silent = true;
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(HelpMark(QString::fromUtf8(c.Help)));
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    return page;
+}
+
+}  // namespace durovia

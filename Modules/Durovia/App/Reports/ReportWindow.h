@@ -1,0 +1,77 @@
+// ViewMsg: the report window: the lines of a command's report, to read, print, save or
+// copy.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPrinter;
+class QPushButton;
+
+namespace durovia {
+
+class TPrompts;
+
+// The caption of the report window when the command gives none.
+inline constexpr const char* kDefaultMessagesCaption = "Сообщения";
+
+// TReportWindow shows the lines of one report in a resizable tool window, 480 ×
+// 307 at first, centred on the screen. "Печатать..." prints them, "Сохранить..."
+// writes them as a Windows-1251 text file with CR LF, "Закрыть" (also Escape
+// and Enter) closes it. Selected lines are copied with Ctrl+C.
+class TReportWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `prompts` must outlive the window. `projectFile` is the file of the
+    // design the report is about; empty or kUntitledProjectName for a design
+    // not saved yet.
+    TReportWindow(TPrompts& prompts, const QString& caption, const std::vector<std::string>& lines,
+                  QWidget* parent = nullptr, const QString& projectFile = QString());
+
+    // The lines as shown.
+    std::vector<std::string> Lines() const;
+
+    // The project's name in the header of the printed pages: the project
+    // file's name without its folder, or "Без имени".
+    const QString& ProjectName() const { return projectName_; }
+
+    // Prints the lines on `printer` in the printer's default font, inside
+    // margins of at least 15 mm. A line wider than the page wraps, at a blank
+    // where it can, and goes on indented; the pieces of a line stay on one
+    // page unless they fill more than a page. Every page has a header (the
+    // window's caption and ProjectName()) and a footer (today's date and
+    // "Страница N из M"). Raises kadrix::EInOutError when the printer fails.
+    void PrintLines(QPrinter& printer) const;
+
+  public slots:
+    void btnPrintClick();
+    void btnSaveClick();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // Ctrl+C and Enter reach the list first, which would copy only the
+    // current line and keep Enter; the window takes them there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void CopySelection() const;
+
+    TPrompts& prompts_;
+    QString projectName_;
+    QListWidget* lbMsg_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
+    QPushButton* btnSave_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+};
+
+// Shows `lines` in the report window with `caption` and waits until the user
+// closes it. `projectFile` is as for TReportWindow.
+void ShowMessages(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
+                  const QString& caption = QString::fromUtf8(kDefaultMessagesCaption),
+                  const QString& projectFile = QString());
+
+}  // namespace durovia

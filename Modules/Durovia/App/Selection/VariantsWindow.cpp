@@ -1,0 +1,434 @@
+#include "Selection/VariantsWindow.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
+#include <QUrl>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "CadGlb.h"
+#include "ConstructionDrawing.h"
+#include "Drawing/CadView.h"
+#include "Drawing/DrawingWindow.h"
+#include "Drawings.h"
+#include "Platform/Prompts.h"
+#include "Reports/ReportWindow.h"
+#include "ResultSheet.h"
+#include "VariantCheck.h"
+
+namespace durovia {
+
+namespace {
+
+constexpr int kCostColumnWidth = 80;
+constexpr int kLayerColumnWidth = 100;
+constexpr QSize kListSize(560, 320);
+constexpr QSize kPreviewSize(300, 320);
+// The preview drawings kept at most; beyond them the store starts again, so
+// that walking a long list does not keep a drawing of every row.
+constexpr std::size_t kPreviewCacheSize = 64;
+// The longest object name a proposed file name takes, in characters: file
+// names end at 255 bytes.
+constexpr int kMaxObjectNameLength = 100;
+
+// The warnings of a command, kept to be shown once the hourglass is gone.
+class TWarningList : public TWarningSink {
+  public:
+    void ShowWarning(const std::string& text) override { Texts.push_back(text); }
+    std::vector<std::string> Texts;
+};
+
+// Runs `work` under the hourglass, then shows the warnings it raised, one box
+// each, also when it fails; its error is raised again after them.
+template <typename F>
+void RunBusy(TPrompts& prompts, QWidget* parent, F&& work) {
+    TWarningList warnings;
+    TRunContext context;
+    context.Warnings = &warnings;
+    std::exception_ptr error;
+    {
+        TWaitCursor wait;
+        try {
+            work(context);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    for (const std::string& text : warnings.Texts) {
+        prompts.MsgBox(parent, Qs(text), msg_button::Ok, TMsgIcon::Warning);
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+// The object name inside a file name: without the characters file
+// systems refuse and without control characters, blanks collapsed.
+QString ObjectFileName(const QString& text) {
+    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+    QString clean;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            clean += u' ';
+        } else if (!kForbidden.contains(c) && c.category() != QChar::Other_Control) {
+            clean += c;
+        }
+    }
+    clean = clean.simplified().left(kMaxObjectNameLength).trimmed();
+    // "." and ".." name folders, not files.
+    if (clean.count(u'.') == clean.size()) {
+        clean.clear();
+    }
+    return clean;
+}
+
+// The list of the variants read straight from the selection's store: a cell
+// is formatted when it is painted, so the window holds nothing per variant
+// and opens and closes at once however many there are.
+class TVariantsModel : public QAbstractTableModel {
+  public:
+    TVariantsModel(const TDesign& design, const TVariantList& variants, QObject* parent)
+        : QAbstractTableModel(parent), variants_(variants) {
+        captions_ << QStringLiteral("Стоимость");
+        for (int i = 0; i < variants.LayerCount(); ++i) {
+            const std::string name = i < design.LayerCount() ? design.LayerRow(i).Name : "";
+            captions_ << Qs(kadrix::Format("Слой %d - %s", i + 1, name));
+        }
+        tips_.resize(captions_.size());
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : variants_.Count();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(captions_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        const int row = index.row();
+        if (index.column() == 0) {
+            return Qs(kadrix::FloatToStrFixed(variants_.Key(row), 0, 15));
+        }
+        return Qs(kadrix::GridToStr(variants_.Thickness(row, index.column() - 1)));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= captions_.size()) {
+            return {};
+        }
+        if (role == Qt::DisplayRole) {
+            return captions_[section];
+        }
+        if (role == Qt::ToolTipRole && !tips_[section].isEmpty()) {
+            return tips_[section];
+        }
+        return {};
+    }
+
+    // A caption cut by its column is shown whole as a hint.
+    void SetCut(int section, bool cut) { tips_[section] = cut ? captions_[section] : QString(); }
+
+  private:
+    const TVariantList& variants_;
+    QStringList captions_;
+    QStringList tips_;
+};
+
+}  // namespace
+
+TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
+                                 const TVariantList& variants, QWidget* parent)
+    : QDialog(parent),
+      prompts_(prompts),
+      design_(design),
+      variants_(variants),
+      sheetTemplate_(Qs(ResultSheetTemplatePath())) {
+    setObjectName(QStringLiteral("VariantsDlg"));
+    setWindowTitle(QStringLiteral("Конструкции дорожной одежды"));
+
+    auto* caption = new QLabel(
+        QStringLiteral("Варианты конструкции дорожной одежды, удовлетворяющие заданным условиям"),
+        this);
+    caption->setObjectName(QStringLiteral("lbVariants"));
+
+    lvVariants_ = new QTreeView(this);
+    lvVariants_->setObjectName(QStringLiteral("lvVariants"));
+    caption->setBuddy(lvVariants_);
+    lvVariants_->setRootIsDecorated(false);
+    lvVariants_->setItemsExpandable(false);
+    lvVariants_->setUniformRowHeights(true);
+    lvVariants_->setAllColumnsShowFocus(true);
+    lvVariants_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvVariants_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvVariants_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvVariants_->header()->setStretchLastSection(false);
+    lvVariants_->header()->setSectionsMovable(false);
+    lvVariants_->setFixedSize(kListSize);
+    // The selected row keeps its colour when the list loses the focus to a
+    // button.
+    QPalette palette = lvVariants_->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    lvVariants_->setPalette(palette);
+
+    cvPreview_ = new CadView(this);
+    cvPreview_->setObjectName(QStringLiteral("cvPreview"));
+    cvPreview_->setFixedSize(kPreviewSize);
+    cvPreview_->setToolTip(QStringLiteral("Разрез выбранного варианта конструкции"));
+
+    stVarCount_ = new QLabel(this);
+    stVarCount_->setObjectName(QStringLiteral("stVarCount"));
+
+    btnReport_ = new QPushButton(QStringLiteral("Отчет..."), this);
+    btnReport_->setObjectName(QStringLiteral("btnReport"));
+    btnReport_->setToolTip(QStringLiteral("Полный отчет о расчете выбранного варианта"));
+    bbResult_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                QStringLiteral("Таблица"), this);
+    bbResult_->setObjectName(QStringLiteral("bbResult"));
+    bbResult_->setToolTip(QStringLiteral("Ведомость результатов выбранного варианта (Word)"));
+    btnDrawings_ = new QPushButton(QStringLiteral("Чертеж"), this);
+    btnDrawings_->setObjectName(QStringLiteral("btnDrawings"));
+    btnDrawings_->setToolTip(QStringLiteral("Чертеж конструкции выбранного варианта (DXF)"));
+    btnClose_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    btnClose_->setObjectName(QStringLiteral("btnClose"));
+
+    connect(btnReport_, &QPushButton::clicked, this, &TVariantsWindow::btnReportClick);
+    connect(bbResult_, &QPushButton::clicked, this, &TVariantsWindow::bbResultClick);
+    connect(btnDrawings_, &QPushButton::clicked, this, &TVariantsWindow::btnDrawingsClick);
+    connect(btnClose_, &QPushButton::clicked, this, &TVariantsWindow::reject);
+
+    // The four buttons are of one size, the one with the picture included.
+    QSize buttonSize;
+    for (QPushButton* button : {btnReport_, bbResult_, btnDrawings_, btnClose_}) {
+        buttonSize = buttonSize.expandedTo(button->sizeHint());
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(stVarCount_);
+    buttons->addStretch(1);
+    for (QPushButton* button : {btnReport_, bbResult_, btnDrawings_, btnClose_}) {
+        button->setFixedSize(buttonSize);
+        buttons->addWidget(button);
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(caption, 0, 0, 1, 2);
+    grid->addWidget(lvVariants_, 1, 0);
+    grid->addWidget(cvPreview_, 1, 1);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    FillList();
+    connect(lvVariants_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TVariantsWindow::UpdatePreview);
+    SelectRow(variants_.Count() > 0 ? 0 : -1);
+    UpdatePreview();
+    lvVariants_->setFocus();
+
+    QRect placed(QPoint(0, 0), sizeHint());
+    setFixedSize(placed.size());
+    if (const QScreen* screen = this->screen()) {
+        placed.moveCenter(screen->availableGeometry().center());
+    }
+    setGeometry(placed);
+}
+
+TVariantsWindow::~TVariantsWindow() {
+    // The view outlives the drawings it shows by a moment.
+    cvPreview_->SetDrawing(nullptr);
+}
+
+void TVariantsWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (cvPreview_->Drawing() != nullptr) {
+        cvPreview_->SolveLimits();
+    }
+}
+
+void TVariantsWindow::FillList() {
+    auto* model = new TVariantsModel(design_, variants_, lvVariants_);
+    lvVariants_->setModel(model);
+    QHeaderView* view = lvVariants_->header();
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int width = c == 0 ? kCostColumnWidth : kLayerColumnWidth;
+        lvVariants_->setColumnWidth(c, width);
+        // The layers' names are long: the whole caption is a hint away.
+        const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        model->SetCut(c, view->fontMetrics().horizontalAdvance(text) + margins > width);
+    }
+    stVarCount_->setText(Qs(kadrix::Format("Всего %d вариантов", variants_.Count())));
+}
+
+int TVariantsWindow::SelectedRow() const {
+    const QModelIndexList selected = lvVariants_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void TVariantsWindow::SelectRow(int row) {
+    const QModelIndex index = lvVariants_->model()->index(row, 0);
+    if (!index.isValid()) {
+        lvVariants_->clearSelection();
+        return;
+    }
+    lvVariants_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lvVariants_->scrollTo(index);
+}
+
+void TVariantsWindow::UpdatePreview() {
+    const int row = SelectedRow();
+    const kadrix::TDrawing* shown = nullptr;
+    if (row >= 0) {
+        auto found = previews_.find(row);
+        if (found == previews_.end()) {
+            if (previews_.size() >= kPreviewCacheSize) {
+                cvPreview_->SetDrawing(nullptr);
+                previews_.clear();
+            }
+            std::unique_ptr<kadrix::TDrawing> drawing;
+            // A preview that cannot be drawn stays empty; the commands tell
+            // why when they are asked.
+            try {
+                auto built = std::make_unique<kadrix::TDrawing>();
+                BuildConstructionDrawing(design_, variants_.GetVariantThicknesses(row), row + 1,
+                                         *built);
+                drawing = std::move(built);
+            } catch (...) {
+            }
+            found = previews_.emplace(row, std::move(drawing)).first;
+        }
+        shown = found->second.get();
+    }
+    cvPreview_->SetDrawing(shown);
+    if (shown != nullptr) {
+        cvPreview_->SolveLimits();
+    }
+}
+
+QString TVariantsWindow::ProposedFileName(int row, const QString& suffix) const {
+    QString object = ObjectFileName(Qs(design_.GetTextParam(param::ObjName)));
+    if (object.isEmpty()) {
+        object = QString::fromUtf8(kUntitledProjectName);
+    }
+    const QString name = QStringLiteral("%1 - вариант %2.%3").arg(object).arg(row + 1).arg(suffix);
+    const std::string& project = design_.ProjectFileName();
+    if (project.empty() || project == kUntitledProjectName) {
+        return name;
+    }
+    return QDir(QFileInfo(Qs(project)).absolutePath()).filePath(name);
+}
+
+QString TVariantsWindow::AskOutputFile(int row, const QString& title, const QStringList& filters,
+                                       const QString& suffix) {
+    const QString path =
+        prompts_.SaveFileName(this, title, filters, suffix, ProposedFileName(row, suffix));
+    if (path.isEmpty()) {
+        return {};
+    }
+    if (QFileInfo::exists(path) &&
+        prompts_.MsgBox(this, QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path),
+                        msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
+        return {};
+    }
+    return path;
+}
+
+void TVariantsWindow::btnReportClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    RunGuarded(prompts_, this, [&] {
+        TCheckReport result;
+        RunBusy(prompts_, this, [&](const TRunContext& context) {
+            result = RunVariantCheck(design_, variants_.GetVariantThicknesses(row), context);
+        });
+        ShowMessages(prompts_, this, result.Report.Lines(),
+                     QString::fromUtf8(kVariantReportCaption), Qs(design_.ProjectFileName()));
+    });
+}
+
+void TVariantsWindow::bbResultClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    const QString path =
+        AskOutputFile(row, QStringLiteral("Сохранить таблицу результатов"),
+                      {QStringLiteral("Документы Word (*.docx)"), QStringLiteral("Все файлы (*)")},
+                      QStringLiteral("docx"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const bool filled = RunGuarded(prompts_, this, [&] {
+        RunBusy(prompts_, this, [&](const TRunContext& context) {
+            FillResultSheet(design_, variants_.GetVariantThicknesses(row), Ss(path),
+                            Ss(sheetTemplate_), context);
+        });
+    });
+    // The sheet is saved; a desktop without a program for it is no error of
+    // the sheet.
+    if (filled && !prompts_.OpenExternal(QUrl::fromLocalFile(path))) {
+        prompts_.MsgBox(this,
+                        QStringLiteral("Ведомость результатов сохранена в файл \"%1\". Открыть ее "
+                                       "не удалось: на компьютере не задана программа для "
+                                       "документов Word (.docx).")
+                            .arg(QDir::toNativeSeparators(path)),
+                        msg_button::Ok, TMsgIcon::Information);
+    }
+}
+
+void TVariantsWindow::btnDrawingsClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    QString path;
+    const bool saved = RunGuarded(prompts_, this, [&] {
+        kadrix::TDrawing drawing;
+        RunBusy(prompts_, this, [&](const TRunContext& context) {
+            BuildConstructionDrawing(design_, variants_.GetVariantThicknesses(row), row + 1,
+                                     drawing, context);
+        });
+        path = AskOutputFile(
+            row, QStringLiteral("Сохранить чертеж"),
+            {QStringLiteral("Файлы чертежа (*.dxf)"), QStringLiteral("Все файлы (*)")},
+            QStringLiteral("dxf"));
+        if (!path.isEmpty()) {
+            TWaitCursor wait;
+            drawing.SaveToDxf(Ss(path));
+        }
+    });
+    if (saved && !path.isEmpty()) {
+        ShowDrawing(prompts_, this, path);
+    }
+}
+
+void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,
+                  const TVariantList& variants) {
+    TVariantsWindow dialog(prompts, design, variants, parent);
+    dialog.exec();
+}
+
+}  // namespace durovia

@@ -1,0 +1,104 @@
+// DlgVariants: the variants window: the constructions a selection found, cheapest first.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Design.h"
+#include "Selection.h"
+
+class QLabel;
+class QPushButton;
+class QTreeView;
+class QWidget;
+
+namespace kadrix {
+class TDrawing;
+}
+
+namespace durovia {
+
+class CadView;
+class TPrompts;
+
+// TVariantsWindow ("Конструкции дорожной одежды") lists the variants of one
+// selection run in the order of their cost: the cost with no decimals, then
+// the thickness of every layer. Beside the list a preview shows the
+// cross-section of the selected variant. For the selected variant "Отчет..."
+// shows the whole calculation report, "Таблица" fills the results sheet
+// (a Word document) and opens it, "Чертеж" saves the construction drawing as
+// DXF and shows it. Without a selected row the three do nothing. "Закрыть"
+// and Escape close the window. An error of a command is shown in the error
+// box and the window stays.
+class TVariantsWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `prompts`, `design` and `variants` must outlive the window; neither the
+    // design nor the variants are changed. The variants hold one thickness per
+    // layer row of the design.
+    TVariantsWindow(TPrompts& prompts, const TDesign& design, const TVariantList& variants,
+                    QWidget* parent = nullptr);
+    ~TVariantsWindow() override;
+
+    // The selected row (the variant's place in the list from 0), or -1.
+    int SelectedRow() const;
+    // Selects `row` (scrolled into view); -1 clears the selection.
+    void SelectRow(int row);
+
+    // The file name the save dialogs propose for the variant at `row`:
+    // "<object> - вариант N.<suffix>" in the folder of the project file, if
+    // it has one. The object name loses the characters a file name cannot
+    // hold; without one it is "Без имени".
+    QString ProposedFileName(int row, const QString& suffix) const;
+
+    // The template "Таблица" fills; ResultSheetTemplatePath() at first.
+    const QString& SheetTemplate() const { return sheetTemplate_; }
+    void SetSheetTemplate(const QString& path) { sheetTemplate_ = path; }
+
+  public slots:
+    void btnReportClick();
+    void bbResultClick();
+    void btnDrawingsClick();
+
+  protected:
+    // The preview is fitted once the window has its size.
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void FillList();
+    void UpdatePreview();
+    // The file to write for the selected variant: the save dialog, then the
+    // question before an existing file is replaced. Empty when the user
+    // declines either.
+    QString AskOutputFile(int row, const QString& title, const QStringList& filters,
+                          const QString& suffix);
+
+    TPrompts& prompts_;
+    const TDesign& design_;
+    const TVariantList& variants_;
+    QString sheetTemplate_;
+
+    QTreeView* lvVariants_ = nullptr;
+    QLabel* stVarCount_ = nullptr;
+    CadView* cvPreview_ = nullptr;
+    QPushButton* btnReport_ = nullptr;
+    QPushButton* bbResult_ = nullptr;
+    QPushButton* btnDrawings_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+
+    // The preview drawings of the rows seen so far; a row whose drawing
+    // failed keeps an empty pointer, so it is not built again.
+    std::map<int, std::unique_ptr<kadrix::TDrawing>> previews_;
+};
+
+// Shows the variants of one selection run over `design` in the modal window
+// TVariantsWindow ("Конструкции дорожной одежды") and returns when it closes.
+// The design and the variants must outlive the call; neither is changed.
+void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,
+                  const TVariantList& variants);
+
+}  // namespace durovia
