@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         kadrix::SetDecimalSeparator(',');
         LoadCatalogue();
         TDesign design;
-        OpenProject(design, argv[1]);
+        ReadProjectFile(design, argv[1]);
         TSelectionSettings settings;
         settings.MaxCombinations = argc > 2 ? std::atoll(argv[2]) : kHighestVariantLimit;
         TWalkClock clock;
@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         const double store = AllocatedBytes();
 
         TQtPrompts prompts;
-        auto dialog = std::make_unique<TVariantsWindow>(prompts, design, variants);
+        auto dialog = std::make_unique<TVariantsWindow>(prompts, design, variants,
+                                                        QString::fromLocal8Bit(argv[1]));
         dialog->show();
         // The first picture of the list: the rows are laid out and painted.
         dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->viewport()->repaint();

@@ -381,7 +381,7 @@ void TCliApp::ShowMessages(const char* caption, const TReport& report, const std
 int TCliApp::RunLoads(const std::string& project, const std::string& output) {
     return Guarded([&] {
         TDesign design;
-        OpenProject(design, project);
+        ReadProjectFile(design, project);
         ShowMessages(kLoadCollectionCaption, CalcLoadings(design), output);
         return kExitOk;
     });
@@ -403,7 +403,7 @@ int TCliApp::RunCheck(const std::string& project, const std::string& check,
     return Guarded([&] {
         LoadCatalogue();
         TDesign design;
-        OpenProject(design, project);
+        ReadProjectFile(design, project);
         const TCheckReport result = RunCheckCommand(design, command, Context());
         ShowMessages(CheckCommandCaption(command), result.Report, output);
         return result.Passed ? kExitOk : kExitFailed;
@@ -414,7 +414,7 @@ int TCliApp::RunReport(const std::string& project, int options, const std::strin
     return Guarded([&] {
         LoadCatalogue();
         TDesign design;
-        OpenProject(design, project);
+        ReadProjectFile(design, project);
         design.SetCalcOptions(options);
         const TCheckReport result = RunVariantReport(design, Context());
         ShowMessages(kVariantReportCaption, result.Report, output);
@@ -601,7 +601,7 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
         [&] {
             LoadCatalogue();
             TDesign design;
-            OpenProject(design, args.Project);
+            ReadProjectFile(design, args.Project);
             design.SetCalcOptions(args.Options);
             // The selection's own copy is made while Ctrl+C still ends the
             // tool at once: a design of a million layers takes seconds to

@@ -162,9 +162,6 @@ void TDesign::New() {
     flags_[static_cast<std::size_t>(TFlag::Drenage1)] = true;
     kn_.clear();
     layers_.clear();
-    projectFileName_ = kUntitledProjectName;
-    projectModified_ = false;
-    projectFileStamp_ = {};
     calcOptions_ = kNewCalcOptions;
 }
 

@@ -138,25 +138,22 @@ struct TLayer {
     long double Price = 0;  // conditional price per cm
 };
 
-// The name a design carries until it is first saved.
-inline constexpr const char* kUntitledProjectName = "Без имени";
 // The selection options of a new design.
 inline constexpr int kNewCalcOptions = 27;
 
 // TDesign is the data model of one design: every input of the main window as
-// the user typed it, the layer list, the file name and its stamp, the
-// unsaved-changes mark and the selection options. The numeric accessors convert on every call and
-// raise the input's own message when it is missing; nothing is cached. The
-// setters only store: marking the design modified is the editor's business,
-// as not every input counts as a change.
+// the user typed it, the layer list and the selection options. The numeric
+// accessors convert on every call and raise the input's own message when it is
+// missing; nothing is cached. The setters only store: the file the design
+// came from and which changes mark it modified belong to the editing session
+// (the window's TDesignDocument), as not every input counts as a change.
 class TDesign {
   public:
     // A new design; the load standard (46) is unset.
     TDesign();
 
-    // Gives every input its new-design value, empties the layer list, names
-    // the design "Без имени", clears ProjectModified and sets CalcOptions to
-    // 27. The load standard (46) keeps its value.
+    // Gives every input its new-design value, empties the layer list and sets
+    // CalcOptions to 27. The load standard (46) keeps its value.
     void New();
 
     // --- Inputs as typed
@@ -231,16 +228,8 @@ class TDesign {
     void WriteLayerRow(int row, const TLayer& layer);
     void SwapLayerRows(int a, int b);
 
-    // --- The design as a document
+    // --- The selection options
 
-    const std::string& ProjectFileName() const { return projectFileName_; }
-    void SetProjectFileName(std::string path) { projectFileName_ = std::move(path); }
-    bool ProjectModified() const { return projectModified_; }
-    void SetProjectModified(bool modified) { projectModified_ = modified; }
-    // The project file as the design read or last wrote it, to tell a change
-    // another program made since (ProjectFileChanged).
-    const kadrix::TFileStamp& ProjectFileStamp() const { return projectFileStamp_; }
-    void SetProjectFileStamp(const kadrix::TFileStamp& stamp) { projectFileStamp_ = stamp; }
     // The checks of the construction selection, a bit set.
     int CalcOptions() const { return calcOptions_; }
     void SetCalcOptions(int options) { calcOptions_ = options; }
@@ -277,9 +266,6 @@ class TDesign {
     std::array<bool, kFlagCount> flags_{};
     std::string kn_;
     std::vector<TLayerRow> layers_;
-    std::string projectFileName_;
-    bool projectModified_ = false;
-    kadrix::TFileStamp projectFileStamp_;
     int calcOptions_ = kNewCalcOptions;
 };
 

@@ -431,31 +431,17 @@ void TProjectWriter::WriteTailBlock() {
 
 // ---------------------------------------------------------------------------
 
-void SaveProject(TDesign& design) {
-    design.SetProjectFileStamp(TProjectWriter(design).WriteFile(design.ProjectFileName()));
-    design.SetProjectModified(false);
-}
-
-bool ProjectFileChanged(const TDesign& design) {
-    const kadrix::TFileStamp now = kadrix::FileStamp(design.ProjectFileName());
-    return now.Exists && now != design.ProjectFileStamp();
-}
-
-void OpenProject(TDesign& design, const std::string& path) {
-    // The reader changes the design only when the whole file has been read;
-    // the name, the mark and the stamp follow it only then. The stamp is
-    // taken before the file is read: a change made while it is read is
-    // asked about at the next save.
-    const kadrix::TFileStamp stamp = kadrix::FileStamp(path);
+void ReadProjectFile(TDesign& design, const std::string& path) {
     TProjectReader(design).ReadFile(path);
-    design.SetProjectFileName(path);
-    design.SetProjectModified(false);
-    design.SetProjectFileStamp(stamp);
 }
 
-void LoadProject(TDesign& design) {
-    const std::string path = design.ProjectFileName();
-    OpenProject(design, path);
+kadrix::TFileStamp WriteProjectFile(const TDesign& design, const std::string& path) {
+    return TProjectWriter(design).WriteFile(path);
+}
+
+bool ProjectFileChanged(const std::string& path, const kadrix::TFileStamp& stamp) {
+    const kadrix::TFileStamp now = kadrix::FileStamp(path);
+    return now.Exists && now != stamp;
 }
 
 }  // namespace durovia

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "CadGlb.h"
 #include "Design.h"
 
 namespace durovia {
@@ -25,9 +26,9 @@ inline constexpr std::size_t kMaxProjectLine = 65536;
 // Reads a project file image into a design, all or nothing: the image is read
 // into a copy of the design, which takes the design's place only when the
 // whole image has been read, so after an error the design is exactly as it
-// was. What the file does not hold (the selection options, the file name, the
-// modified mark) keeps the design's value. A file that ends early is
-// accepted: missing integer and flag lines read as 0, missing texts as empty.
+// was. What the file does not hold (the selection options) keeps the design's
+// value. A file that ends early is accepted: missing integer and flag lines
+// read as 0, missing texts as empty.
 class TProjectReader {
   public:
     // `design` must outlive the reader.
@@ -108,21 +109,16 @@ class TProjectWriter {
     std::string out_;
 };
 
-// Writes the design to its ProjectFileName, clears ProjectModified and stamps
-// the file written; after an error the mark and the stamp stay.
-void SaveProject(TDesign& design);
-// Whether another program changed the design's file since the design read or
-// last wrote it: the file is there and its size or modification time is not
-// the stamp's. A file deleted meanwhile has not changed: a save writes it.
-bool ProjectFileChanged(const TDesign& design);
-// Opens the project file `path` into the design, all or nothing: only when the
-// whole file has been read does the design take its inputs, the name `path`,
-// a cleared ProjectModified and the file's stamp. A file that cannot be read (missing,
-// damaged, of another version) raises its error and leaves the design, its
-// file name and its modified mark as they were, so a later Save writes the
-// design to the file it came from, never over the file that failed.
-void OpenProject(TDesign& design, const std::string& path);
-// OpenProject of the design's own ProjectFileName: reads it again.
-void LoadProject(TDesign& design);
+// Reads the project file `path` into the design, all or nothing
+// (TProjectReader::ReadFile): a file that cannot be read (missing, damaged, of
+// another version) raises its error and leaves the design as it was.
+void ReadProjectFile(TDesign& design, const std::string& path);
+// Writes the design to `path` (TProjectWriter::WriteFile); after an error the
+// old file is as it was. Returns the stamp of the file written.
+kadrix::TFileStamp WriteProjectFile(const TDesign& design, const std::string& path);
+// Whether another program changed the file `path` since `stamp` was taken of
+// it: the file is there and its size or modification time is not the stamp's.
+// A file deleted meanwhile has not changed: a save writes it.
+bool ProjectFileChanged(const std::string& path, const kadrix::TFileStamp& stamp);
 
 }  // namespace durovia

@@ -99,10 +99,6 @@ QWidget* TMainWindow::CreateCommonTab() {
         grid->addWidget(input, line, 2);
         ++line;
     }
-    // Changing the compaction coefficient, like the two switches of the
-    // construction tab, does not mark the design modified; the value is still
-    // held and saved with the design.
-    bindings_[findChild<QComboBox*>(QStringLiteral("cbKupl"))].Silent = true;
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(line, 1);
     return page;

@@ -121,8 +121,6 @@ QWidget* TMainWindow::CreateConstructionTab() {
     };
     for (const auto& c : kChecks) {
         auto* box = FlagBox(c.Name, QString::fromUtf8(c.Text), c.Flag);
-        // Switching these two does not mark the design modified either.
-        bindings_[box].Silent = true;
         auto* row = new QHBoxLayout;
         row->addWidget(box);
         row->addWidget(HelpMark(QString::fromUtf8(c.Help)));

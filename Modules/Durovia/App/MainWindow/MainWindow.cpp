@@ -86,7 +86,7 @@ TMainWindow::TMainWindow(TPrompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("RUvadUdiRoveRevo"));
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAcceptDrops(true);
-    loading_ = true;  // nothing is stored while the controls are made
+    document_.SetLoading(true);  // nothing is stored while the controls are made
 
     CreateActions();
     CreateMenus();
@@ -111,9 +111,9 @@ TMainWindow::TMainWindow(TPrompts& prompts, QWidget* parent)
 
     selectionSettings_.MaxCombinations = SavedMaxVariants();
 
-    loading_ = false;
-    design_.New();
-    SetProjectFileName(QString::fromUtf8(kUntitledProjectName));
+    document_.SetLoading(false);
+    document_.New();
+    ShowProjectFileName(QString::fromUtf8(kUntitledProjectName));
     LoadControls();
 }
 
@@ -265,38 +265,30 @@ void TMainWindow::StoreInput(QWidget* input) {
     const TBinding& b = bindings_.at(input);
     switch (b.Kind) {
         case TBinding::TKind::Choice:
-            design_.SetItemIndex(b.Id, static_cast<QComboBox*>(input)->currentIndex());
+            document_.SetItemIndex(b.Id, static_cast<QComboBox*>(input)->currentIndex());
             break;
         case TBinding::TKind::Text:
-            design_.SetText(b.Id, Ss(static_cast<QLineEdit*>(input)->text()));
+            document_.SetText(b.Id, Ss(static_cast<QLineEdit*>(input)->text()));
             break;
         case TBinding::TKind::Flag:
-            design_.SetFlag(b.Flag, static_cast<QCheckBox*>(input)->isChecked());
+            document_.SetFlag(b.Flag, static_cast<QCheckBox*>(input)->isChecked());
             break;
         case TBinding::TKind::Kn:
-            design_.SetKn(Ss(static_cast<QComboBox*>(input)->currentText()));
+            document_.SetKn(Ss(static_cast<QComboBox*>(input)->currentText()));
             break;
     }
 }
 
 void TMainWindow::DataChanged(QObject* input) {
-    if (loading_) {
+    if (document_.Loading()) {
         return;
     }
-    auto* widget = static_cast<QWidget*>(input);
-    StoreInput(widget);
-    if (!bindings_.at(widget).Silent) {
-        MarkModified();
-    }
+    StoreInput(static_cast<QWidget*>(input));
     UpdateControls(input);
 }
 
-void TMainWindow::MarkModified() {
-    design_.SetProjectModified(true);
-}
-
 void TMainWindow::LoadControls() {
-    loading_ = true;
+    document_.SetLoading(true);
     for (const auto& [widget, b] : bindings_) {
         switch (b.Kind) {
             case TBinding::TKind::Choice: {
@@ -329,19 +321,20 @@ void TMainWindow::LoadControls() {
     }
     RefreshLoadGroups();
     FillLayerList();
-    loading_ = false;
+    document_.SetLoading(false);
     UpdateControls(nullptr);
 }
 
 void TMainWindow::RefreshLoadGroups() {
     auto* box = findChild<QComboBox*>(QStringLiteral("cbLoadingGroup"));
-    const bool wasLoading = std::exchange(loading_, true);
+    const bool wasLoading = document_.Loading();
+    document_.SetLoading(true);
     box->clear();
     for (const std::string& item : design_.ChoiceItems(param::LoadingGroup)) {
         box->addItem(Qs(item));
     }
     box->setCurrentIndex(design_.ItemIndex(param::LoadingGroup));
-    loading_ = wasLoading;
+    document_.SetLoading(wasLoading);
 }
 
 void TMainWindow::SetInputEnabled(QWidget* input, bool on) {
@@ -363,7 +356,7 @@ void TMainWindow::SetHelpEnabled(QWidget* input, bool on) {
 }
 
 void TMainWindow::UpdateControls(QObject* input) {
-    if (loading_) {
+    if (document_.Loading()) {
         return;
     }
     auto child = [this](const char* name) {
@@ -459,8 +452,7 @@ void TMainWindow::HelpLabelClick(const QString& keyword) {
 
 // --- The file commands
 
-void TMainWindow::SetProjectFileName(const QString& path) {
-    design_.SetProjectFileName(Ss(path));
+void TMainWindow::ShowProjectFileName(const QString& path) {
     const QString name =
         path == QString::fromUtf8(kUntitledProjectName) ? path : QFileInfo(path).fileName();
     setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromUtf8(kMainCaption), name));
@@ -471,19 +463,18 @@ void TMainWindow::RunGuardedCommand(const std::function<void()>& command) {
 }
 
 void TMainWindow::ConfirmSaveChanges() {
-    if (!design_.ProjectModified()) {
+    if (!document_.Modified()) {
         return;
     }
     const int answer = prompts_.MsgBox(
-        this,
-        QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(Qs(design_.ProjectFileName())),
+        this, QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(Qs(document_.FileName())),
         msg_button::Yes | msg_button::No | msg_button::Cancel, TMsgIcon::Question);
     if (answer == msg_button::Cancel) {
         throw kadrix::EAbort();
     }
     if (answer == msg_button::Yes) {
         // A cancelled Save As dialog saves nothing, and the command goes on.
-        if (design_.ProjectFileName() == kUntitledProjectName) {
+        if (document_.Untitled()) {
             SaveProjectAs();
         } else {
             SaveOverProjectFile();
@@ -494,8 +485,8 @@ void TMainWindow::ConfirmSaveChanges() {
 bool TMainWindow::NewProject() {
     return RunGuarded(prompts_, this, [this] {
         ConfirmSaveChanges();
-        design_.New();
-        SetProjectFileName(QString::fromUtf8(kUntitledProjectName));
+        document_.New();
+        ShowProjectFileName(QString::fromUtf8(kUntitledProjectName));
         LoadControls();
         statusBar()->clearMessage();
     });
@@ -506,8 +497,8 @@ bool TMainWindow::OpenProjectFile(const QString& path) {
         // All or nothing: a file that cannot be read raises before anything
         // changed, and the window goes on with its design, its name, its
         // modified mark and its controls as they were.
-        OpenProject(design_, Ss(path));
-        SetProjectFileName(Qs(design_.ProjectFileName()));
+        document_.Open(Ss(path));
+        ShowProjectFileName(Qs(document_.FileName()));
         LoadControls();
         statusBar()->clearMessage();
         AddRecentFile(path);
@@ -516,7 +507,7 @@ bool TMainWindow::OpenProjectFile(const QString& path) {
 }
 
 bool TMainWindow::SaveProjectCommand() {
-    if (design_.ProjectFileName() == kUntitledProjectName) {
+    if (document_.Untitled()) {
         return SaveProjectAs();
     }
     return RunGuarded(prompts_, this, [this] { SaveOverProjectFile(); });
@@ -525,20 +516,20 @@ bool TMainWindow::SaveProjectCommand() {
 void TMainWindow::SaveOverProjectFile() {
     // Two windows on one project: the later save would silently replace what
     // the other saved.
-    if (ProjectFileChanged(design_) &&
+    if (document_.FileChanged() &&
         prompts_.MsgBox(this,
                         QStringLiteral("Файл \"%1\" был изменен другой программой. Заменить его?")
-                            .arg(Qs(design_.ProjectFileName())),
+                            .arg(Qs(document_.FileName())),
                         msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
         throw kadrix::EAbort();
     }
-    SaveProject(design_);
+    document_.Save();
 }
 
 bool TMainWindow::SaveProjectAs() {
-    const QString path = prompts_.SaveFileName(
-        this, QStringLiteral("Сохранить как"), ProjectFilters(),
-        QString::fromLatin1(kProjectExtension), Qs(design_.ProjectFileName()));
+    const QString path =
+        prompts_.SaveFileName(this, QStringLiteral("Сохранить как"), ProjectFilters(),
+                              QString::fromLatin1(kProjectExtension), Qs(document_.FileName()));
     if (path.isEmpty()) {
         return false;
     }
@@ -547,12 +538,13 @@ bool TMainWindow::SaveProjectAs() {
                         msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
         return false;
     }
-    const QString previous = Qs(design_.ProjectFileName());
-    SetProjectFileName(path);
-    const bool saved = RunGuarded(prompts_, this, [this] { SaveProject(design_); });
+    // The caption names the new file while it is written.
+    const QString previous = Qs(document_.FileName());
+    ShowProjectFileName(path);
+    const bool saved = RunGuarded(prompts_, this, [&] { document_.SaveAs(Ss(path)); });
     if (!saved) {
-        // The design stays what it was: its old name, its modified mark.
-        SetProjectFileName(previous);
+        // The document stays what it was: its old name, its modified mark.
+        ShowProjectFileName(previous);
         return false;
     }
     AddRecentFile(path);
@@ -649,7 +641,7 @@ void TMainWindow::dropEvent(QDropEvent* event) {
 // --- The calculation commands
 
 void TMainWindow::ShowReport(const std::vector<std::string>& lines, const QString& caption) {
-    ShowMessages(prompts_, this, lines, caption, Qs(design_.ProjectFileName()));
+    ShowMessages(prompts_, this, lines, caption, Qs(document_.FileName()));
 }
 
 void TMainWindow::RunCheck(TCheckCommand command) {
@@ -751,12 +743,13 @@ void TMainWindow::miCalcAllClick() {
         if (!RunCalcDialog(this, options)) {
             return;
         }
-        design_.SetCalcOptions(options);
+        document_.SetCalcOptions(options);
 
         std::unique_ptr<TVariantsWindow> list;
         TSelectionResult result = RunSelection([&](const TSelectionResult& run) {
             if (run.Outcome == TSelectionOutcome::Found) {
-                list = std::make_unique<TVariantsWindow>(prompts_, design_, *run.Variants, this);
+                list = std::make_unique<TVariantsWindow>(prompts_, design_, *run.Variants,
+                                                         Qs(document_.FileName()), this);
             }
         });
         switch (result.Outcome) {
@@ -891,9 +884,7 @@ void TMainWindow::btnAddClick() {
         if (!layer) {
             return;
         }
-        const int row = design_.AddLayerRow();
-        design_.WriteLayerRow(row, *layer);
-        MarkModified();
+        const int row = document_.AddLayer(*layer);
         FillLayerList();
         SelectLayerRow(row);
     });
@@ -907,9 +898,10 @@ void TMainWindow::dtnDeleteClick() {
     const int answer = prompts_.MsgBox(
         this, QStringLiteral("Удалить слой \"%1\"?").arg(Qs(design_.LayerRow(row).Name)),
         msg_button::Yes | msg_button::No, TMsgIcon::Question, Qs(kApplicationTitle));
-    MarkModified();
+    // Answered No too, the design counts as changed.
+    document_.MarkModified();
     if (answer == msg_button::Yes) {
-        design_.DeleteLayerRow(row);
+        document_.DeleteLayerRow(row);
         FillLayerList();
     }
 }
@@ -926,8 +918,7 @@ void TMainWindow::btnEditClick() {
         if (!layer) {
             return;
         }
-        design_.WriteLayerRow(row, *layer);
-        MarkModified();
+        document_.WriteLayerRow(row, *layer);
         FillLayerList();
         SelectLayerRow(row);
     });
@@ -938,8 +929,7 @@ void TMainWindow::btnMoveUpClick() {
     if (row <= 0) {
         return;
     }
-    design_.SwapLayerRows(row, row - 1);
-    MarkModified();
+    document_.SwapLayerRows(row, row - 1);
     FillLayerList();
     SelectLayerRow(row - 1);
 }
@@ -949,8 +939,7 @@ void TMainWindow::btnMoveDownClick() {
     if (row < 0 || row >= design_.LayerCount() - 1) {
         return;
     }
-    design_.SwapLayerRows(row, row + 1);
-    MarkModified();
+    document_.SwapLayerRows(row, row + 1);
     FillLayerList();
     SelectLayerRow(row + 1);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Design.h"
+#include "MainWindow/DesignDocument.h"
 #include "Selection.h"
 #include "VariantCheck.h"
 
@@ -38,11 +39,11 @@ inline constexpr const char* kAppLoadError = "Ошибка загрузки пр
 // The caption's first part, before the file name.
 inline constexpr const char* kMainCaption = "Расчет жесткой дорожной одежды";
 
-// TMainWindow is the main window. It edits the core's TDesign directly:
-// each control writes its input into the design as the user changes it, and
-// after New and Open the controls are filled from the design while Loading
-// is set, so that filling them marks nothing modified. The window keeps the
-// editing session (file name, modified mark) in the design too.
+// TMainWindow is the main window. It edits the design of its TDesignDocument:
+// each control writes its input through the document as the user changes it,
+// and after New and Open the controls are filled from the design while the
+// document's Loading is set, so that filling them marks nothing modified. The
+// document holds the editing session (file name, modified mark, file stamp).
 class TMainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -52,7 +53,8 @@ class TMainWindow : public QMainWindow {
     explicit TMainWindow(TPrompts& prompts, QWidget* parent = nullptr);
     ~TMainWindow() override;
 
-    const TDesign& Design() const { return design_; }
+    const TDesignDocument& Document() const { return document_; }
+    const TDesign& Design() const { return document_.Design(); }
 
     // The file commands. Each shows its own errors and answers whether it
     // went through (false after Cancel or an error).
@@ -66,7 +68,7 @@ class TMainWindow : public QMainWindow {
     void ConfirmSaveChanges();
 
     // The enabling rules for one changed input, or for all when `input` is
-    // nullptr. Does nothing while Loading is set.
+    // nullptr. Does nothing while the document's Loading is set.
     void UpdateControls(QObject* input = nullptr);
 
     // Runs a single-check command and shows its report.
@@ -116,8 +118,6 @@ class TMainWindow : public QMainWindow {
         enum class TKind { Choice, Text, Flag, Kn } Kind;
         int Id = 0;
         TFlag Flag = TFlag::Kb;
-        // Changing it does not mark the design modified.
-        bool Silent = false;
     };
     // The caption label and the "(?)" of an input, for the enabling rules.
     struct TDecor {
@@ -146,20 +146,20 @@ class TMainWindow : public QMainWindow {
 
     // The change handler of every input.
     void DataChanged(QObject* input);
-    // Writes the control's state into the design.
+    // Writes the control's state into the design through the document.
     void StoreInput(QWidget* input);
-    // Fills every control from the design while Loading is set.
+    // Fills every control from the design while the document's Loading is set.
     void LoadControls();
     void RefreshLoadGroups();
     void FillLayerList();
     int CurrentLayerRow() const;
     void SelectLayerRow(int row);
-    void SetProjectFileName(const QString& path);
+    // Names the project file `path` in the caption.
+    void ShowProjectFileName(const QString& path);
     // Saves the design over its own file. A file another program changed
-    // since the design read or wrote it is replaced only after "Заменить его?"
+    // since the document read or wrote it is replaced only after "Заменить его?"
     // is answered Yes; No raises the silent abort, file and design untouched.
     void SaveOverProjectFile();
-    void MarkModified();
     void UpdateRecentMenu();
     void RunGuardedCommand(const std::function<void()>& command);
     // Hands `url` to the desktop; says so when the desktop cannot open it.
@@ -173,8 +173,9 @@ class TMainWindow : public QMainWindow {
     void CheckOnLeave(QLineEdit* edit);
 
     TPrompts& prompts_;
-    TDesign design_;
-    bool loading_ = false;
+    TDesignDocument document_;
+    // The document's design, to read; every change goes through the document.
+    const TDesign& design_ = document_.Design();
     bool returningFocus_ = false;
     TSelectionSettings selectionSettings_;
     TWindowProgress* running_ = nullptr;  // while a selection runs

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "CadGlb.h"
-#include "Design.h"
+#include "MainWindow/DesignDocument.h"
 #include "Messages.h"
 #include "Platform/Prompts.h"
 

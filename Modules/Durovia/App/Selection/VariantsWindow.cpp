@@ -26,6 +26,7 @@
 #include "Drawing/CadView.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
+#include "MainWindow/DesignDocument.h"
 #include "Platform/Prompts.h"
 #include "Reports/ReportWindow.h"
 #include "ResultSheet.h"
@@ -158,11 +159,13 @@ class TVariantsModel : public QAbstractTableModel {
 }  // namespace
 
 TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
-                                 const TVariantList& variants, QWidget* parent)
+                                 const TVariantList& variants, const QString& projectFile,
+                                 QWidget* parent)
     : QDialog(parent),
       prompts_(prompts),
       design_(design),
       variants_(variants),
+      projectFile_(projectFile),
       sheetTemplate_(Qs(ResultSheetTemplatePath())) {
     setObjectName(QStringLiteral("VariantsDlg"));
     setWindowTitle(QStringLiteral("Конструкции дорожной одежды"));
@@ -332,11 +335,10 @@ QString TVariantsWindow::ProposedFileName(int row, const QString& suffix) const 
         object = QString::fromUtf8(kUntitledProjectName);
     }
     const QString name = QStringLiteral("%1 - вариант %2.%3").arg(object).arg(row + 1).arg(suffix);
-    const std::string& project = design_.ProjectFileName();
-    if (project.empty() || project == kUntitledProjectName) {
+    if (projectFile_.isEmpty() || projectFile_ == QString::fromUtf8(kUntitledProjectName)) {
         return name;
     }
-    return QDir(QFileInfo(Qs(project)).absolutePath()).filePath(name);
+    return QDir(QFileInfo(projectFile_).absolutePath()).filePath(name);
 }
 
 QString TVariantsWindow::AskOutputFile(int row, const QString& title, const QStringList& filters,
@@ -365,7 +367,7 @@ void TVariantsWindow::btnReportClick() {
             result = RunVariantCheck(design_, variants_.GetVariantThicknesses(row), context);
         });
         ShowMessages(prompts_, this, result.Report.Lines(),
-                     QString::fromUtf8(kVariantReportCaption), Qs(design_.ProjectFileName()));
+                     QString::fromUtf8(kVariantReportCaption), projectFile_);
     });
 }
 
@@ -426,8 +428,8 @@ void TVariantsWindow::btnDrawingsClick() {
 }
 
 void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,
-                  const TVariantList& variants) {
-    TVariantsWindow dialog(prompts, design, variants, parent);
+                  const TVariantList& variants, const QString& projectFile) {
+    TVariantsWindow dialog(prompts, design, variants, projectFile, parent);
     dialog.exec();
 }
 

@@ -39,9 +39,10 @@ class TVariantsWindow : public QDialog {
   public:
     // `prompts`, `design` and `variants` must outlive the window; neither the
     // design nor the variants are changed. The variants hold one thickness per
-    // layer row of the design.
+    // layer row of the design. `projectFile` is the design's project file,
+    // empty or "Без имени" for a design never saved.
     TVariantsWindow(TPrompts& prompts, const TDesign& design, const TVariantList& variants,
-                    QWidget* parent = nullptr);
+                    const QString& projectFile, QWidget* parent = nullptr);
     ~TVariantsWindow() override;
 
     // The selected row (the variant's place in the list from 0), or -1.
@@ -80,6 +81,7 @@ class TVariantsWindow : public QDialog {
     TPrompts& prompts_;
     const TDesign& design_;
     const TVariantList& variants_;
+    QString projectFile_;
     QString sheetTemplate_;
 
     QTreeView* lvVariants_ = nullptr;
@@ -98,7 +100,8 @@ class TVariantsWindow : public QDialog {
 // Shows the variants of one selection run over `design` in the modal window
 // TVariantsWindow ("Конструкции дорожной одежды") and returns when it closes.
 // The design and the variants must outlive the call; neither is changed.
+// `projectFile` is the design's project file, as for the window.
 void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,
-                  const TVariantList& variants);
+                  const TVariantList& variants, const QString& projectFile);
 
 }  // namespace durovia

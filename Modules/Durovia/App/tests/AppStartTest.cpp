@@ -253,10 +253,10 @@ class AppStartTest : public QObject {
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         prompts.Answers.push_back(msg_button::No);
         QApplication::sendEvent(&window, &drop);
-        QTRY_COMPARE(window.Design().ProjectFileName(), Ss(kSample));
+        QTRY_COMPARE(window.Document().FileName(), Ss(kSample));
         QCOMPARE(prompts.Boxes.front().Text,
                  QStringLiteral("Сохранить изменения в файле \"Без имени\"?"));
-        QVERIFY(!window.Design().ProjectModified());
+        QVERIFY(!window.Document().Modified());
     }
 };
 

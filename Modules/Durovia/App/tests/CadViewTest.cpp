@@ -670,7 +670,7 @@ void TCadViewTest::MiddleButtonPans() {
 void TCadViewTest::ShowsASavedConstructionDrawing() {
     const SeparatorGuard guard(',');
     durovia::TDesign design;
-    durovia::OpenProject(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
+    durovia::ReadProjectFile(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
     QCOMPARE(design.LayerCount(), 4);
     kadrix::TDrawing drawing;
     durovia::BuildConstructionDrawing(design, {24, 16, 40, 0}, 5, drawing);

@@ -230,7 +230,7 @@ class CatalogueWindowTest : public QObject {
         button->click();
         QCOMPARE(shown, QStringLiteral("242"));
         QCOMPARE(snp->text(), QStringLiteral("1213981"));
-        QVERIFY(window.Design().ProjectModified());
+        QVERIFY(window.Document().Modified());
 
         // Cancel leaves the field.
         WhenModal<TApplicationsDialog>([](TApplicationsDialog* d) { d->reject(); });

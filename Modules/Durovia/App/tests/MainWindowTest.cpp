@@ -176,7 +176,7 @@ class MainWindowTest : public QObject {
 
     void startsWithNewDesign() {
         QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - Без имени"));
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         QCOMPARE(Child<QTabWidget>("PageControl")->currentIndex(), 0);
         QCOMPARE(Edit("edNum1")->text(), QStringLiteral("0"));
         QCOMPARE(Edit("edSnp")->text(), QStringLiteral("1"));
@@ -220,9 +220,9 @@ class MainWindowTest : public QObject {
             }
             ++count;
             W().NewProject();
-            QVERIFY(!W().Design().ProjectModified());
+            QVERIFY(!W().Document().Modified());
             edit->setText(edit->text() + QStringLiteral("7"));
-            QVERIFY2(W().Design().ProjectModified(), qPrintable(edit->objectName()));
+            QVERIFY2(W().Document().Modified(), qPrintable(edit->objectName()));
         }
         // Every text input of the design has its edit: 5 + 13 + 12.
         QCOMPARE(count, 30);
@@ -237,14 +237,14 @@ class MainWindowTest : public QObject {
         Combo("cbKupl")->setCurrentIndex(2);
         Box("cbKsht")->setChecked(true);
         Box("cbCheckMinimumHeight")->setChecked(true);
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         // The design holds them all the same.
         QCOMPARE(W().Design().ItemIndex(param::Kupl), 2);
         QVERIFY(W().Design().Flag(TFlag::Ksht));
         QVERIFY(TryClose());
         QVERIFY(P().Boxes.empty());
         Combo("cbKn")->setEditText(QStringLiteral("0,97"));
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         QCOMPARE(W().Design().GetReliability(), 0.97L);
     }
 
@@ -450,7 +450,7 @@ class MainWindowTest : public QObject {
         const TLayerRow& row = W().Design().LayerRow(0);
         QCOMPARE(row.Name, std::string("Геотекстиль прослойка"));
         QCOMPARE(row.Values, (std::array<std::string, 5>{"12,5", "12,5", "0", "1", "5000"}));
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         auto* list = Child<QTreeWidget>("lvLayers");
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Геотекстиль прослойка"));
@@ -471,7 +471,7 @@ class MainWindowTest : public QObject {
         Child<QPushButton>("btnMoveUp")->click();
         list->setCurrentItem(list->topLevelItem(count - 1));
         Child<QPushButton>("btnMoveDown")->click();
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         QCOMPARE(W().Design().LayerRow(0), first);
 
         list->setCurrentItem(list->topLevelItem(0));
@@ -479,7 +479,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(W().Design().LayerRow(1), first);
         QCOMPARE(W().Design().LayerRow(0), second);
         QCOMPARE(list->currentIndex().row(), 1);
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         Child<QPushButton>("btnMoveUp")->click();
         QCOMPARE(W().Design().LayerRow(0), first);
         QCOMPARE(list->currentIndex().row(), 0);
@@ -494,7 +494,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(P().LastBox(), QStringLiteral("Удалить слой \"%1\"?").arg(Qs(second.Name)));
         QCOMPARE(P().Boxes.back().Caption, QStringLiteral("Stradion Дорожная Одежда"));
         QCOMPARE(W().Design().LayerCount(), count);
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         P().Answers.push_back(msg_button::Yes);
         Child<QPushButton>("dtnDelete")->click();
         QCOMPARE(W().Design().LayerCount(), count - 1);
@@ -521,7 +521,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(after.Name, std::string("Песок мой"));
         QCOMPARE(after.Values[2], std::string("2,5"));
         QCOMPARE(after.Values[4], before.Values[4]);
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
     }
 
     void layerTypedWithACommaOpensAfterThePointIsChosen() {
@@ -568,7 +568,7 @@ class MainWindowTest : public QObject {
         WhenModal<TLayerDialog>([](TLayerDialog* dialog) { dialog->reject(); });
         Child<QPushButton>("btnAdd")->click();
         QCOMPARE(W().Design().LayerCount(), 0);
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
     }
 
     // --- The file commands
@@ -586,7 +586,7 @@ class MainWindowTest : public QObject {
         Child<QAction>("miFileOpen")->trigger();
         QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - ") +
                                         QFileInfo(sample).fileName());
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         QCOMPARE(P().OpenTitles.back(), QStringLiteral("Открыть"));
         QCOMPARE(P().Filters.back(), (QStringList{QStringLiteral("Файлы расчетов (*.rrc)"),
                                                   QStringLiteral("Все файлы (*)")}));
@@ -616,20 +616,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(P().LastBox(), QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path));
         QCOMPARE(P().Boxes.back().Buttons, msg_button::Yes | msg_button::No);
         QCOMPARE(ReadAll(path), QByteArray());
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - Без имени"));
 
         P().SaveNames.push_back(path);
         P().Answers.push_back(msg_button::Yes);
         Child<QAction>("miFileSave")->trigger();
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         QVERIFY(ReadAll(path).contains("\r\n\xD2\xE2\xE5\xF0\xF1\xEA\xE0\xFF"));  // Тверская
         // Now Save writes to that file without asking.
         const int asked = static_cast<int>(P().SaveTitles.size());
         Edit("edObjName")->setText(QStringLiteral("Мост"));
         Child<QAction>("miFileSave")->trigger();
         QCOMPARE(static_cast<int>(P().SaveTitles.size()), asked);
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
     }
 
     void failedSaveKeepsOldFileAndMark() {
@@ -645,8 +645,8 @@ class MainWindowTest : public QObject {
         P().SaveNames.push_back(dir.filePath(QStringLiteral("нет/project.rrc")));
         Child<QAction>("miFileSaveAs")->trigger();
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
-        QVERIFY(W().Design().ProjectModified());
-        QCOMPARE(W().Design().ProjectFileName(), Ss(path));
+        QVERIFY(W().Document().Modified());
+        QCOMPARE(W().Document().FileName(), Ss(path));
         QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - project.rrc"));
 
         // Save over a file marked read-only.
@@ -655,7 +655,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(P().LastBox(),
                  QStringLiteral("Файл \"%1\" доступен только для чтения.").arg(path));
         QCOMPARE(ReadAll(path), old);
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("project.rrc")});
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -721,7 +721,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(P().Boxes.back().Buttons, msg_button::Yes | msg_button::No);
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Question);
         QCOMPARE(ReadAll(path), others);
-        QVERIFY(W().Design().ProjectModified());
+        QVERIFY(W().Document().Modified());
         // Closing asks to save; No to the replacement keeps the window open.
         P().Answers = {msg_button::Yes, msg_button::No};
         QVERIFY(!W().close());
@@ -730,16 +730,16 @@ class MainWindowTest : public QObject {
 
         P().Answers.push_back(msg_button::Yes);
         Child<QAction>("miFileSave")->trigger();
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         TDesign saved;
-        OpenProject(saved, Ss(path));
+        ReadProjectFile(saved, Ss(path));
         QCOMPARE(Qs(saved.Text(param::ObjName)), QStringLiteral("Первое окно"));
         // Its own save is no change: the next one asks nothing.
         const std::size_t asked = P().Boxes.size();
         Edit("edObjName")->setText(QStringLiteral("Первое окно, снова"));
         Child<QAction>("miFileSave")->trigger();
         QCOMPARE(P().Boxes.size(), asked);
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
 
         // The other window, in its turn, asks.
         objName(other)->setText(QStringLiteral("Второе окно"));
@@ -801,8 +801,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
         QCOMPARE(W().windowTitle(), caption);
         QVERIFY(W().Design().SameInputs(before));
-        QCOMPARE(W().Design().ProjectFileName(), Ss(good));
-        QCOMPARE(W().Design().ProjectModified(), edited);
+        QCOMPARE(W().Document().FileName(), Ss(good));
+        QCOMPARE(W().Document().Modified(), edited);
         QCOMPARE(LayerListTexts(), layers);
         QCOMPARE(Edit("edObjName")->text(), Qs(before.Text(param::ObjName)));
         QCOMPARE(Child<QAction>("miRecent1")->data().toString(), good);
@@ -818,7 +818,7 @@ class MainWindowTest : public QObject {
         }
         QCOMPARE(ReadAll(damaged), damagedBytes);
         TDesign saved;
-        OpenProject(saved, Ss(good));
+        ReadProjectFile(saved, Ss(good));
         QVERIFY(saved.SameInputs(before));
     }
 
@@ -830,9 +830,9 @@ class MainWindowTest : public QObject {
         OpenCommandLineProject(W(), {QStringLiteral("durovia"), QStringLiteral("-x"), damaged});
         QCOMPARE(P().LastBox(), QStringLiteral("Неподдерживаемая версия файла."));
         QCOMPARE(W().windowTitle(), QStringLiteral("Расчет жесткой дорожной одежды - Без имени"));
-        QCOMPARE(W().Design().ProjectFileName(), std::string(kUntitledProjectName));
+        QCOMPARE(W().Document().FileName(), std::string(kUntitledProjectName));
         QVERIFY(W().Design().SameInputs(fresh));
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
         QCOMPARE(Child<QTreeWidget>("lvLayers")->topLevelItemCount(), 0);
         // Closing asks nothing.
         QVERIFY(TryClose());
@@ -848,7 +848,7 @@ class MainWindowTest : public QObject {
         QVERIFY(Enabled("edQrst"));
         QVERIFY(Enabled("edP"));
         QCOMPARE(Edit("edQrst")->text(), QStringLiteral("60"));
-        QVERIFY(!W().Design().ProjectModified());
+        QVERIFY(!W().Document().Modified());
     }
 
     void recentFilesAreOffered() {
@@ -859,7 +859,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(first->data().toString(), Sample("local-road-cat4.rrc"));
         QCOMPARE(Child<QAction>("miRecent2")->data().toString(), Sample("highway-cat2.rrc"));
         Child<QAction>("miRecent2")->trigger();
-        QCOMPARE(W().Design().ProjectFileName(), Ss(Sample("highway-cat2.rrc")));
+        QCOMPARE(W().Document().FileName(), Ss(Sample("highway-cat2.rrc")));
     }
 
     // --- The calculation commands

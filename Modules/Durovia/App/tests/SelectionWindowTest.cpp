@@ -64,7 +64,7 @@ class TShowCounter : public QObject {
 QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ranges,
                 const std::function<void(TDesign&)>& change = {}) {
     TDesign design;
-    OpenProject(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
+    ReadProjectFile(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
     // The slab is tried over its own range only.
     design.SetFlag(TFlag::CheckMinimumHeight, false);
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -79,8 +79,7 @@ QString Project(QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ra
         change(design);
     }
     const QString path = dir.filePath(QStringLiteral("project.rrc"));
-    design.SetProjectFileName(Ss(path));
-    SaveProject(design);
+    WriteProjectFile(design, Ss(path));
     return path;
 }
 

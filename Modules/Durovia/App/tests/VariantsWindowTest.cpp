@@ -27,6 +27,7 @@
 #include "Drawing/CadView.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
+#include "MainWindow/DesignDocument.h"
 #include "Materials.h"
 #include "Messages.h"
 #include "ProjectFile.h"
@@ -198,7 +199,7 @@ class TDlgVariantsTest : public QObject {
   private:
     // The window over the sample's variants, shown.
     std::unique_ptr<TVariantsWindow> SampleWindow() {
-        auto dialog = std::make_unique<TVariantsWindow>(*prompts_, sample_, *variants_);
+        auto dialog = std::make_unique<TVariantsWindow>(*prompts_, sample_, *variants_, project_);
         dialog->SetSheetTemplate(QString::fromUtf8(kSheetTemplate));
         dialog->show();
         return dialog;
@@ -220,7 +221,7 @@ void TDlgVariantsTest::initTestCase() {
     project_ = Temp(QString::fromLatin1(kSample));
     QVERIFY(QFile::copy(QStringLiteral(TEST_SOURCE_ROOT "/examples/") + QLatin1String(kSample),
                         project_));
-    durovia::OpenProject(sample_, project_.toStdString());
+    durovia::ReadProjectFile(sample_, project_.toStdString());
     durovia::TSelectionResult result = durovia::SelectConstructions(sample_, {}, {});
     QCOMPARE(int(result.Outcome), int(durovia::TSelectionOutcome::Found));
     variants_ = std::move(result.Variants);
@@ -267,7 +268,7 @@ void TDlgVariantsTest::ListIsWhatTheCliPrints() {
         selected = dialog->SelectedRow();
         dialog->reject();
     });
-    durovia::ShowVariants(*prompts_, nullptr, sample_, *variants_);
+    durovia::ShowVariants(*prompts_, nullptr, sample_, *variants_, project_);
 
     QCOMPARE(title, QStringLiteral("Конструкции дорожной одежды"));
     QCOMPARE(
@@ -495,7 +496,7 @@ void TDlgVariantsTest::CommandErrorsKeepTheWindow() {
     const TDesign design = LayersOnly({QStringLiteral("Бетон"), QStringLiteral("Песок")});
     TVariantList variants(2);
     variants.StoreVariant({20, 30}, {1, 1});
-    TVariantsWindow dialog(*prompts_, design, variants);
+    TVariantsWindow dialog(*prompts_, design, variants, QString());
     dialog.SetSheetTemplate(QString::fromUtf8(kSheetTemplate));
     dialog.show();
     const QString path = Temp(QStringLiteral("ошибка.out"));
@@ -553,7 +554,7 @@ void TDlgVariantsTest::CostsAreWholeNumbers() {
     for (const TThicknesses& thicknesses : found) {
         variants.StoreVariant(thicknesses, prices);
     }
-    TVariantsWindow dialog(*prompts_, design, variants);
+    TVariantsWindow dialog(*prompts_, design, variants, QString());
     dialog.show();
 
     QStringList captions = {QStringLiteral("Стоимость")};
@@ -608,11 +609,11 @@ void TDlgVariantsTest::ProposedFileNames() {
 
     TDesign design = LayersOnly({QStringLiteral("Бетон")});
     design.SetText(param::ObjName, object.toStdString());
-    design.SetProjectFileName(project.isEmpty() ? std::string(durovia::kUntitledProjectName)
-                                                : Temp(project).toStdString());
     TVariantList variants(1);
     variants.StoreVariant({20}, {1});
-    TVariantsWindow dialog(*prompts_, design, variants);
+    TVariantsWindow dialog(
+        *prompts_, design, variants,
+        project.isEmpty() ? QString::fromUtf8(durovia::kUntitledProjectName) : Temp(project));
     dialog.show();
     // Cancelled: only the proposal is asked.
     Button(dialog, "bbResult")->click();

@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     // cheapest one.
     TSelectionResult selection = SelectConstructions(window.Design());
     if (selection.Variants) {
-        TVariantsWindow variants(prompts, window.Design(), *selection.Variants, &window);
+        TVariantsWindow variants(prompts, window.Design(), *selection.Variants,
+                                 Qs(window.Document().FileName()), &window);
         ok = Save(variants, out, "variants") && ok;
         variants.hide();
         kadrix::TDrawing drawing;

@@ -127,9 +127,7 @@ TEST_F(CliAppTest, OutputFileIsTheSavedReport) {
 
 TEST_F(CliAppTest, DesignOrFileErrorsExitWithOne) {
     TempDir dir;
-    TDesign fresh;
-    fresh.SetProjectFileName(dir.File("new.rrc"));
-    SaveProject(fresh);
+    WriteProjectFile(TDesign(), dir.File("new.rrc"));
     kadrix::WriteFileAtomically(dir.File("text.rrc"), "просто текст\r\n");
     struct Case {
         std::vector<std::string> args;
@@ -286,10 +284,9 @@ const std::string kLocal = kExamples + "local-road-cat4.rrc";
 std::string LocalRoadCopy(const TempDir& dir, const std::string& name,
                           const std::function<void(TDesign&)>& change) {
     TDesign design;
-    OpenProject(design, kLocal);
+    ReadProjectFile(design, kLocal);
     change(design);
-    design.SetProjectFileName(dir.File(name));
-    SaveProject(design);
+    WriteProjectFile(design, dir.File(name));
     return dir.File(name);
 }
 
@@ -697,10 +694,9 @@ class CliCarelessUseTest : public ::testing::Test {
     std::string Project(const std::string& name, const std::function<void(TDesign&)>& edit) const {
         const SeparatorGuard comma(',');
         TDesign design;
-        OpenProject(design, kLocal);
+        ReadProjectFile(design, kLocal);
         edit(design);
-        design.SetProjectFileName(dir_.File(name));
-        SaveProject(design);
+        WriteProjectFile(design, dir_.File(name));
         return name;
     }
 
@@ -843,7 +839,7 @@ TEST_F(CliCarelessUseTest, EmptyOutputNamesAndAFullDeviceAreTold) {
 std::string LocalWithLayerText(const TempDir& dir, int row, int column, const std::string& text) {
     const SeparatorGuard comma(',');
     TDesign design;
-    OpenProject(design, kLocal);
+    ReadProjectFile(design, kLocal);
     TLayerRow layer = design.LayerRow(row);
     if (column < 0) {
         layer.Name = text;
@@ -855,9 +851,8 @@ std::string LocalWithLayerText(const TempDir& dir, int row, int column, const st
     for (int i = design.LayerCount() - 1; i > row; --i) {
         design.SwapLayerRows(i, i - 1);
     }
-    design.SetProjectFileName(dir.File("project.rrc"));
-    SaveProject(design);
-    return design.ProjectFileName();
+    WriteProjectFile(design, dir.File("project.rrc"));
+    return dir.File("project.rrc");
 }
 
 TEST_F(CliAppTest, LayerNumbersADoubleCannotHoldOrThatHideTheirTextAreRefused) {

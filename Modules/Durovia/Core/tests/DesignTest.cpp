@@ -85,8 +85,6 @@ TEST(DesignTest, NewDesignValues) {
     EXPECT_TRUE(design.Flag(TFlag::Drenage1));
     EXPECT_FALSE(design.Flag(TFlag::Drenage2));
     EXPECT_EQ(design.CalcOptions(), 27);
-    EXPECT_EQ(design.ProjectFileName(), "Без имени");
-    EXPECT_FALSE(design.ProjectModified());
 }
 
 TEST(DesignTest, NewResetsEverythingButTheLoadStandard) {
@@ -100,8 +98,6 @@ TEST(DesignTest, NewResetsEverythingButTheLoadStandard) {
     design.SetFlag(TFlag::Drenage1, false);
     design.AddLayerRow();
     design.SetCalcOptions(3);
-    design.SetProjectFileName("/tmp/a.rrc");
-    design.SetProjectModified(true);
 
     design.New();
 
@@ -111,8 +107,6 @@ TEST(DesignTest, NewResetsEverythingButTheLoadStandard) {
     EXPECT_TRUE(design.SameInputs(fresh));
     EXPECT_EQ(design.LayerCount(), 0);
     EXPECT_EQ(design.CalcOptions(), 27);
-    EXPECT_EQ(design.ProjectFileName(), "Без имени");
-    EXPECT_FALSE(design.ProjectModified());
 }
 
 TEST(DesignTest, RealTextsReadWithEitherSeparatorUpToTheFirstInnerBlank) {

@@ -109,7 +109,7 @@ class FastPathTest : public ::testing::Test {
         for (const char* sample :
              {"highway-cat2.rrc", "local-road-cat4.rrc", "access-road-cat3-other-load.rrc"}) {
             TDesign design;
-            OpenProject(design, std::string(TEST_SOURCE_ROOT "/examples/") + sample);
+            ReadProjectFile(design, std::string(TEST_SOURCE_ROOT "/examples/") + sample);
             samples_.push_back(design);
         }
     }

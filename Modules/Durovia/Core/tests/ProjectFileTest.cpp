@@ -338,14 +338,14 @@ TEST(ProjectFileTest, FoldersHugeFilesAndLongLinesAreRefused) {
     };
     for (const Case& c : cases) {
         TDesign design;
-        EXPECT_EQ(ErrorText([&] { OpenProject(design, c.path); }), c.error) << c.path;
+        EXPECT_EQ(ErrorText([&] { ReadProjectFile(design, c.path); }), c.error) << c.path;
     }
 }
 
-// Opening is all or nothing: a file that fails part way, or at its first
-// lines, leaves every input, the layer rows, the file name, the modified mark
-// and the selection options as they were.
-TEST(ProjectFileTest, FailedOpenLeavesTheDesignAsItWas) {
+// Reading is all or nothing: a file that fails part way, or at its first
+// lines, leaves every input, the layer rows and the selection options as they
+// were.
+TEST(ProjectFileTest, FailedReadLeavesTheDesignAsItWas) {
     TempDir dir;
     const std::string image = Image(FullDesign());
     struct Case {
@@ -361,93 +361,81 @@ TEST(ProjectFileTest, FailedOpenLeavesTheDesignAsItWas) {
         // The load standard, after the layers.
         {"last integer without a number", WithLine(image, 70, "ГОСТ"), "Invalid numeric input"},
     };
-    for (bool modified : {false, true}) {
-        for (const Case& c : cases) {
-            const std::string path = dir.File("broken.rrc");
-            kadrix::WriteFileAtomically(path, c.bytes);
-            TDesign design;
-            design.SetItemIndex(param::LoadingGroupSelector, 1);
-            design.SetItemIndex(param::LoadingGroup, 2);
-            design.SetText(param::ObjName, "Открытый проект");
-            design.AddLayerRow(TLayerRow{"Песок", {"30", "70", "5", "0,4", "3610"}});
-            design.SetProjectFileName(dir.File("open.rrc"));
-            design.SetProjectModified(modified);
-            design.SetCalcOptions(5);
-            const TDesign before = design;
+    for (const Case& c : cases) {
+        const std::string path = dir.File("broken.rrc");
+        kadrix::WriteFileAtomically(path, c.bytes);
+        TDesign design;
+        design.SetItemIndex(param::LoadingGroupSelector, 1);
+        design.SetItemIndex(param::LoadingGroup, 2);
+        design.SetText(param::ObjName, "Открытый проект");
+        design.AddLayerRow(TLayerRow{"Песок", {"30", "70", "5", "0,4", "3610"}});
+        design.SetCalcOptions(5);
+        const TDesign before = design;
 
-            EXPECT_EQ(ErrorText([&] { OpenProject(design, path); }), c.error) << c.what;
-            EXPECT_TRUE(design.SameInputs(before)) << c.what;
-            EXPECT_EQ(design.ProjectFileName(), dir.File("open.rrc")) << c.what;
-            EXPECT_EQ(design.ProjectModified(), modified) << c.what;
-            EXPECT_EQ(design.CalcOptions(), 5) << c.what;
-        }
+        EXPECT_EQ(ErrorText([&] { ReadProjectFile(design, path); }), c.error) << c.what;
+        EXPECT_TRUE(design.SameInputs(before)) << c.what;
+        EXPECT_EQ(design.CalcOptions(), 5) << c.what;
     }
 
     TDesign missing;
     missing.SetText(param::ObjName, "Открытый проект");
     const TDesign before = missing;
     const std::string absent = dir.File("нет.rrc");
-    EXPECT_EQ(ErrorText([&] { OpenProject(missing, absent); }),
+    EXPECT_EQ(ErrorText([&] { ReadProjectFile(missing, absent); }),
               "Файл \"" + absent + "\" не найден");
     EXPECT_TRUE(missing.SameInputs(before));
-    EXPECT_EQ(missing.ProjectFileName(), kUntitledProjectName);
-    EXPECT_FALSE(missing.ProjectModified());
 }
 
 // A file read whole replaces every input it holds; what it does not hold
 // (the selection options) stays.
-TEST(ProjectFileTest, OpenTakesTheWholeFileItsNameAndClearsTheMark) {
+TEST(ProjectFileTest, ReadTakesTheWholeFile) {
     TempDir dir;
     const TDesign full = FullDesign();
     TDesign good;
     good.AddLayerRow(TLayerRow{"Песок", {"30", "70", "5", "0,4", "3610"}});
-    good.SetProjectModified(true);
     good.SetCalcOptions(5);
     const std::string saved = dir.File("good.rrc");
     kadrix::WriteFileAtomically(saved, Image(full));
-    OpenProject(good, saved);
+    ReadProjectFile(good, saved);
     EXPECT_TRUE(good.SameInputs(full));
-    EXPECT_EQ(good.ProjectFileName(), saved);
-    EXPECT_FALSE(good.ProjectModified());
     EXPECT_EQ(good.CalcOptions(), 5);
 }
 
-TEST(ProjectFileTest, SaveWritesTheImageAndClearsTheMark) {
+TEST(ProjectFileTest, WriteWritesTheImageAndReturnsItsStamp) {
     TempDir dir;
-    TDesign design = FullDesign();
-    design.SetProjectFileName(dir.File("a.rrc"));
-    design.SetProjectModified(true);
-    SaveProject(design);
-    EXPECT_FALSE(design.ProjectModified());
+    const TDesign design = FullDesign();
+    const kadrix::TFileStamp stamp = WriteProjectFile(design, dir.File("a.rrc"));
     EXPECT_EQ(kadrix::ReadWholeFile(dir.File("a.rrc")), Image(design));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.rrc"});
+    EXPECT_TRUE(stamp.Exists);
+    EXPECT_EQ(stamp, kadrix::FileStamp(dir.File("a.rrc")));
 }
 
-// The stamp of what the design read or wrote tells a later change by another
+// The stamp of what was read or written tells a later change by another
 // program: the same bytes at another time, or other bytes. A file deleted
 // meanwhile has not changed.
 TEST(ProjectFileTest, ChangeByAnotherProgramIsTold) {
     TempDir dir;
     const std::string path = dir.File("a.rrc");
-    TDesign design = FullDesign();
-    design.SetProjectFileName(path);
-    SaveProject(design);
+    const TDesign design = FullDesign();
+    kadrix::TFileStamp written = WriteProjectFile(design, path);
+    const kadrix::TFileStamp read = kadrix::FileStamp(path);
     TDesign reader;
-    OpenProject(reader, path);
-    EXPECT_FALSE(ProjectFileChanged(design));
-    EXPECT_FALSE(ProjectFileChanged(reader));
+    ReadProjectFile(reader, path);
+    EXPECT_FALSE(ProjectFileChanged(path, written));
+    EXPECT_FALSE(ProjectFileChanged(path, read));
 
     const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    EXPECT_TRUE(ProjectFileChanged(design));
-    EXPECT_TRUE(ProjectFileChanged(reader));
+    EXPECT_TRUE(ProjectFileChanged(path, written));
+    EXPECT_TRUE(ProjectFileChanged(path, read));
 
-    SaveProject(design);
-    EXPECT_FALSE(ProjectFileChanged(design));
+    written = WriteProjectFile(design, path);
+    EXPECT_FALSE(ProjectFileChanged(path, written));
     kadrix::WriteFileAtomically(path, kadrix::ReadWholeFile(path) + "\r\n");
-    EXPECT_TRUE(ProjectFileChanged(design));
+    EXPECT_TRUE(ProjectFileChanged(path, written));
     std::filesystem::remove(path);
-    EXPECT_FALSE(ProjectFileChanged(design));
+    EXPECT_FALSE(ProjectFileChanged(path, written));
 }
 
 TEST(ProjectFileTest, TextWindows1251CannotHoldIsRefusedAndNothingWritten) {
@@ -476,12 +464,9 @@ TEST(ProjectFileTest, TextWindows1251CannotHoldIsRefusedAndNothingWritten) {
         kadrix::WriteFileAtomically(path, "прежний файл");
         TDesign design = FullDesign();
         c.spoil(design);
-        design.SetProjectFileName(path);
-        design.SetProjectModified(true);
-        EXPECT_EQ(ErrorText([&] { SaveProject(design); }), c.error) << c.what;
+        EXPECT_EQ(ErrorText([&] { WriteProjectFile(design, path); }), c.error) << c.what;
         EXPECT_EQ(kadrix::ReadWholeFile(path), "прежний файл") << c.what;
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.rrc"}) << c.what;
-        EXPECT_TRUE(design.ProjectModified()) << c.what;
     }
 }
 
