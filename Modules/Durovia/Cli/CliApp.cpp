@@ -29,6 +29,7 @@
 #include "ResultSheet.h"
 #include "Selection.h"
 #include "VariantCheck.h"
+#include "VariantsTable.h"
 
 namespace durovia {
 
@@ -500,6 +501,7 @@ void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants)
     // a second one writes the rows, so a list of a million variants never
     // stands whole in memory as text. Ctrl+C is looked at every few thousand
     // cells: a long list, or a variant of very many layers.
+    const TVariantsTable table(design, variants);
     const int layers = variants.LayerCount();
     std::int64_t made = 0;
     const auto next = [&made] {
@@ -507,16 +509,14 @@ void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants)
             StopIfInterrupted();
         }
     };
-    std::vector<std::string> header = {"Стоимость"};
+    std::vector<std::string> header = {table.Caption(0)};
     for (int i = 0; i < layers; ++i) {
         next();
-        const std::string name = i < design.LayerCount() ? design.LayerRow(i).Name : "";
-        header.push_back(kadrix::Format("Слой %d - %s", i + 1, name));
+        header.push_back(table.Caption(i + 1));
     }
     const auto cell = [&](std::int32_t row, int column) {
         next();
-        return column == 0 ? kadrix::FloatToStrFixed(variants.Key(row), 0, 15)
-                           : kadrix::GridToStr(variants.Thickness(row, column - 1));
+        return table.Cell(row, column);
     };
     std::vector<std::size_t> widths(header.size());
     for (std::size_t c = 0; c < header.size(); ++c) {
@@ -548,7 +548,7 @@ void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants)
         }
         out_ << line << '\n';
     }
-    out_ << kadrix::Format("Всего %d вариантов", variants.Count()) << '\n';
+    out_ << table.CountText() << '\n';
 }
 
 void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& variants,

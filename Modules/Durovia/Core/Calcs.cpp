@@ -100,8 +100,7 @@ long double GroupConstantAt(long double wheelLoad) {
 
 long double LoadGroupConstant(int group, long double wheelLoad, int selector) {
     KADRIX_ASSERT(group >= 0);
-    const int other = static_cast<int>(LoadGroupItems(selector).size()) - 1;  // "Другая"
-    if (group >= other) {
+    if (IsOwnLoadGroup(group, selector)) {
         return GroupConstantAt(wheelLoad);
     }
     if (selector == 0 && group > 0) {

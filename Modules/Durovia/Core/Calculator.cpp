@@ -48,8 +48,13 @@ void CheckTrafficFigure(long double value) {
 
 }  // namespace
 
-bool TCalculator::IsTableGroup(int group, int selector) const {
-    return group < static_cast<int>(LoadGroupItems(selector).size()) - 1;
+bool UsesOwnLoad(const TDesign& design) {
+    const int group = design.ItemIndex(param::LoadingGroup);
+    return group >= 0 && IsOwnLoadGroup(group, design.ItemIndex(param::LoadingGroupSelector));
+}
+
+bool UsesOwnPressure(const TDesign& design) {
+    return UsesOwnLoad(design) && design.ItemIndex(param::LoadingGroupSelector) == 0;
 }
 
 long double TCalculator::UserStampDiameter() const {
@@ -67,12 +72,12 @@ long double TCalculator::DesignStampDiameter(bool report) const {
         const int group = design_.GetIntParam(param::LoadingGroup);
         const int selector = design_.GetIntParam(param::LoadingGroupSelector);
         long double d = 0;
-        if (IsTableGroup(group, selector)) {
+        if (!UsesOwnLoad(design_)) {
             d = LoadGroupStampDiameter(group, selector);
-        } else if (selector != 0) {
-            d = kGostStampDiameter;
-        } else {
+        } else if (UsesOwnPressure(design_)) {
             d = std::nearbyint(kStaticStampFactor * UserStampDiameter());
+        } else {
+            d = kGostStampDiameter;
         }
         if (report) {
             report_.AddMessageFmt(
@@ -92,13 +97,13 @@ long double TCalculator::DynamicStampDiameter() const {
     const auto compute = [&]() -> long double {
         const int group = design_.GetIntParam(param::LoadingGroup);
         const int selector = design_.GetIntParam(param::LoadingGroupSelector);
-        if (IsTableGroup(group, selector)) {
+        if (!UsesOwnLoad(design_)) {
             return LoadGroupDynamicDiameter(group, selector);
         }
-        if (selector != 0) {
-            return kGostDynamicDiameter;
+        if (UsesOwnPressure(design_)) {
+            return std::nearbyint(UserStampDiameter());
         }
-        return std::nearbyint(UserStampDiameter());
+        return kGostDynamicDiameter;
     };
     return fast_ ? KeptValue(fast_->DynamicDiameter, compute) : compute();
 }
@@ -108,12 +113,12 @@ long double TCalculator::DesignPressure(bool report) const {
         const int group = design_.GetIntParam(param::LoadingGroup);
         const int selector = design_.GetIntParam(param::LoadingGroupSelector);
         long double p = 0;
-        if (IsTableGroup(group, selector)) {
+        if (!UsesOwnLoad(design_)) {
             p = LoadGroupPressure(group, selector);
-        } else if (selector != 0) {
-            p = PressureFromLoad(design_.GetFloatParam(param::Qrst), kGostDynamicDiameter);
-        } else {
+        } else if (UsesOwnPressure(design_)) {
             p = design_.GetFloatParam(param::P);
+        } else {
+            p = PressureFromLoad(design_.GetFloatParam(param::Qrst), kGostDynamicDiameter);
         }
         if (report) {
             report_.AddMessageFmt("Давление от колеса на покрытие - %0.3f МПа", p);
@@ -130,7 +135,7 @@ long double TCalculator::DesignWheelLoad() const {
     const auto compute = [&]() -> long double {
         const int group = design_.GetIntParam(param::LoadingGroup);
         const int selector = design_.GetIntParam(param::LoadingGroupSelector);
-        if (IsTableGroup(group, selector)) {
+        if (!UsesOwnLoad(design_)) {
             return LoadGroupWheelLoad(group, selector);
         }
         return design_.GetFloatParam(param::Qrst);
@@ -240,6 +245,43 @@ TReport CalcLoadings(const TDesign& design) {
     calc.ReducedIntensity(true);
     calc.TotalApplications(true);
     return std::move(calc.Report());
+}
+
+namespace {
+
+// The design load as the relation between the modulus and the number of
+// applications reads it.
+struct TApplicationsLoad {
+    int Group = 0;
+    long double WheelLoad = 0;  // kN; read for "Другая" only
+    int Selector = 0;
+};
+
+TApplicationsLoad ReadApplicationsLoad(const TDesign& design) {
+    TApplicationsLoad load;
+    load.Group = design.GetIntParam(param::LoadingGroup);
+    load.Selector = design.GetIntParam(param::LoadingGroupSelector);
+    if (UsesOwnLoad(design)) {
+        load.WheelLoad = design.GetFloatParam(param::Qrst);
+    }
+    return load;
+}
+
+}  // namespace
+
+long double DesignModulusFromApplications(const TDesign& design, long double snp) {
+    const TApplicationsLoad load = ReadApplicationsLoad(design);
+    return ModulusFromApplications(load.Group, snp, load.WheelLoad, load.Selector);
+}
+
+long double DesignApplicationsFromModulus(const TDesign& design, std::string_view modulus,
+                                          TModulusKind kind) {
+    const TApplicationsLoad load = ReadApplicationsLoad(design);
+    long double minimum = kadrix::StrToFloatAny(modulus);
+    if (kind == TModulusKind::SurfaceTotal) {
+        minimum /= RequiredStrengthFactor(design.GetReliability());
+    }
+    return ApplicationsFromModulus(load.Group, minimum, load.WheelLoad, load.Selector);
 }
 
 }  // namespace durovia

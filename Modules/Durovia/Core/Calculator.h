@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "DataDefs.h"
@@ -15,6 +16,14 @@
 #include "Messages.h"
 
 namespace durovia {
+
+// Whether the design's load is the user's own, the load group "Другая" (the
+// last item of its standard's list): the calculation then reads its static
+// wheel load Qrst and, under ОДН 218.046-01, its tyre pressure P as well
+// (UsesOwnPressure); every other group has its row in the standard's table.
+// False while no group is chosen. The window enables the two inputs by them.
+bool UsesOwnLoad(const TDesign& design);
+bool UsesOwnPressure(const TDesign& design);
 
 // The set of moduli, friction and cohesion a shear check reads: under the
 // moving design load, or under the static load.
@@ -207,9 +216,6 @@ class TCalculator {
     // The design conditions at the head of the variant report.
     void WriteReportHeader() const;
 
-    // Whether the chosen group has a row in the standard's table (every item
-    // but the last, "Другая").
-    bool IsTableGroup(int group, int selector) const;
     // Stamp diameter of the user's load and pressure (group "Другая" under
     // ОДН 218.046-01), before rounding.
     long double UserStampDiameter() const;
@@ -263,5 +269,25 @@ inline constexpr const char* kLoadCollectionCaption = "Сбор нагрузки
 // The command "Сбор нагрузки": the report of the design load and traffic,
 // which the caller shows with the caption kLoadCollectionCaption.
 TReport CalcLoadings(const TDesign& design);
+
+// --- The total number of applications and the modulus it stands for, over
+// the design's load group, its standard and, for "Другая", its wheel load
+// Qrst (Calcs: ModulusFromApplications, ApplicationsFromModulus). The load
+// group is read first, so that its inputs' messages come before any other.
+
+// What a modulus given for the number of applications is.
+enum class TModulusKind {
+    MinimumRequired,  // the minimum required modulus
+    SurfaceTotal,     // the total modulus on the surface, reduced first by the
+                      // required strength coefficient of the design's reliability
+};
+
+// The minimum required modulus (MPa) for `snp` applications.
+long double DesignModulusFromApplications(const TDesign& design, long double snp);
+// The total number of applications the modulus `modulus`, as typed (MPa,
+// either decimal separator), stands for; then the reliability is read if
+// `kind` needs it.
+long double DesignApplicationsFromModulus(const TDesign& design, std::string_view modulus,
+                                          TModulusKind kind);
 
 }  // namespace durovia

@@ -176,34 +176,6 @@ TLayerRows TMatArray::Rows() const {
     return rows;
 }
 
-double TMatArray::MeanShearModulus(std::int32_t n) const {
-    return Rows().MeanShearModulus(n);
-}
-
-double TMatArray::MeanStaticModulus(std::int32_t n) const {
-    return Rows().MeanStaticModulus(n);
-}
-
-double TMatArray::MeanBendingModulus(std::int32_t n) const {
-    return Rows().MeanBendingModulus(n);
-}
-
-double TMatArray::MeanUnitWeight(std::int32_t n) const {
-    return Rows().MeanUnitWeight(n);
-}
-
-double TMatArray::TotalThickness(std::int32_t n) const {
-    return Rows().TotalThickness(n);
-}
-
-std::int32_t TMatArray::AsphaltTopCount() const {
-    return Rows().AsphaltTopCount();
-}
-
-int TMatArray::RequireAsphaltConcrete(std::int32_t row) const {
-    return Rows().RequireAsphaltConcrete(row);
-}
-
 // ---------------------------------------------------------------------------
 // TLayerRows
 
@@ -212,11 +184,15 @@ const TMatRec& TLayerRows::Rec(std::int32_t row) const {
     return rows_[std::size_t(row)];
 }
 
-double TLayerRows::WeightedMean(std::int32_t n, double TMatRec::*field) const {
+// ---------------------------------------------------------------------------
+// The aggregates of both tables
+
+template <typename Table>
+double TLayerAggregates<Table>::WeightedMean(std::int32_t n, double TMatRec::*field) const {
     long double sum = 0;
     long double thickness = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const TMatRec& rec = Rec(i);
+        const TMatRec& rec = Self().Rec(i);
         if (IsNonStructuralCode(rec.Code)) {
             continue;
         }
@@ -226,26 +202,31 @@ double TLayerRows::WeightedMean(std::int32_t n, double TMatRec::*field) const {
     return thickness > 0 ? static_cast<double>(sum / thickness) : 0.0;
 }
 
-double TLayerRows::MeanShearModulus(std::int32_t n) const {
+template <typename Table>
+double TLayerAggregates<Table>::MeanShearModulus(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::E2);
 }
 
-double TLayerRows::MeanStaticModulus(std::int32_t n) const {
+template <typename Table>
+double TLayerAggregates<Table>::MeanStaticModulus(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::E2st);
 }
 
-double TLayerRows::MeanBendingModulus(std::int32_t n) const {
+template <typename Table>
+double TLayerAggregates<Table>::MeanBendingModulus(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::E3);
 }
 
-double TLayerRows::MeanUnitWeight(std::int32_t n) const {
+template <typename Table>
+double TLayerAggregates<Table>::MeanUnitWeight(std::int32_t n) const {
     return WeightedMean(n, &TMatRec::Gamma);
 }
 
-double TLayerRows::TotalThickness(std::int32_t n) const {
+template <typename Table>
+double TLayerAggregates<Table>::TotalThickness(std::int32_t n) const {
     long double total = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const TMatRec& rec = Rec(i);
+        const TMatRec& rec = Self().Rec(i);
         if (!IsNonStructuralCode(rec.Code)) {
             total += rec.H;
         }
@@ -253,10 +234,11 @@ double TLayerRows::TotalThickness(std::int32_t n) const {
     return static_cast<double>(total);
 }
 
-std::int32_t TLayerRows::AsphaltTopCount() const {
+template <typename Table>
+std::int32_t TLayerAggregates<Table>::AsphaltTopCount() const {
     std::int32_t count = 0;
-    while (count < RowCount()) {
-        const TMatRec& rec = Rec(count);
+    while (count < Self().RowCount()) {
+        const TMatRec& rec = Self().Rec(count);
         if (!IsAsphaltConcrete(rec) && !IsNonStructuralCode(rec.Code)) {
             break;
         }
@@ -265,10 +247,14 @@ std::int32_t TLayerRows::AsphaltTopCount() const {
     return count;
 }
 
-int TLayerRows::RequireAsphaltConcrete(std::int32_t row) const {
-    kadrix::Check(IsAsphaltConcrete(Rec(row)), "Материал не является асфальтобетоном");
+template <typename Table>
+int TLayerAggregates<Table>::RequireAsphaltConcrete(std::int32_t row) const {
+    kadrix::Check(IsAsphaltConcrete(Self().Rec(row)), "Материал не является асфальтобетоном");
     return 3;
 }
+
+template class TLayerAggregates<TLayerRows>;
+template class TLayerAggregates<TMatArray>;
 
 // ---------------------------------------------------------------------------
 // TTreeArray

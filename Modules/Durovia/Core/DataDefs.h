@@ -39,6 +39,13 @@ inline bool IsConcreteCode(std::int32_t code) {
 inline bool IsNonStructuralCode(std::int32_t code) {
     return code >= 5000 && code <= 5099;
 }
+// Whether a layer of the material takes no thickness range: the subgrade
+// soils (2000–2039) and the layers outside the strength calculations
+// (5000–5098). The layer dialog gives such a layer 0 for its thicknesses,
+// its step and its price.
+inline bool TakesNoThicknessRange(std::int32_t code) {
+    return (code >= 2000 && code <= 2039) || (code >= 5000 && code <= 5098);
+}
 
 // ---------------------------------------------------------------------------
 // Material records
@@ -82,17 +89,12 @@ inline bool HasShearParameters(const TMatRec& rec) {
 // material, the row's own code otherwise.
 std::int32_t CodeClass(const TMatRec& rec);
 
-// TMatArray holds material records in the dBASE layout of the
-// extra-materials file: code, moduli, strength, fatigue and reserve fields.
-// The layer parameter table of a calculation as plain records, the slab
-// first: what the checks read, many times over for each thickness vector.
-class TLayerRows {
+// The aggregates of a layer parameter table, the slab first, over any table
+// that offers RowCount() and Rec(row): written once for the plain rows the
+// checks read (TLayerRows) and the record array (TMatArray).
+template <typename Table>
+class TLayerAggregates {
   public:
-    std::int32_t RowCount() const { return static_cast<std::int32_t>(rows_.size()); }
-    const TMatRec& Rec(std::int32_t row) const;
-    void Clear() { rows_.clear(); }
-    void AddRec(const TMatRec& rec) { rows_.push_back(rec); }
-
     // Thickness-weighted means over rows 0..n−1, skipping non-structural
     // rows; 0 when the thicknesses add up to 0 or less.
     double MeanShearModulus(std::int32_t n) const;
@@ -108,11 +110,25 @@ class TLayerRows {
 
   private:
     double WeightedMean(std::int32_t n, double TMatRec::*field) const;
+    const Table& Self() const { return static_cast<const Table&>(*this); }
+};
 
+// The layer parameter table of a calculation as plain records, the slab
+// first: what the checks read, many times over for each thickness vector.
+class TLayerRows : public TLayerAggregates<TLayerRows> {
+  public:
+    std::int32_t RowCount() const { return static_cast<std::int32_t>(rows_.size()); }
+    const TMatRec& Rec(std::int32_t row) const;
+    void Clear() { rows_.clear(); }
+    void AddRec(const TMatRec& rec) { rows_.push_back(rec); }
+
+  private:
     std::vector<TMatRec> rows_;
 };
 
-class TMatArray : public kadrix::TArray {
+// TMatArray holds material records in the dBASE layout of the
+// extra-materials file: code, moduli, strength, fatigue and reserve fields.
+class TMatArray : public kadrix::TArray, public TLayerAggregates<TMatArray> {
   public:
     static constexpr const char* kStructure =
         "(CODE,N,12),(E1,N,12,2),(E2,N,12,2),(E3,N,12,2),(E2ST,N,12,2),(PHI,N,12,3),"
@@ -129,23 +145,12 @@ class TMatArray : public kadrix::TArray {
     // The last row with the code, or −1.
     std::int32_t FindByCode(std::int32_t code) const;
 
-    // Thickness-weighted means over rows 0..n−1, skipping non-structural
-    // rows; 0 when the thicknesses add up to 0 or less.
-    double MeanShearModulus(std::int32_t n) const;
-    double MeanStaticModulus(std::int32_t n) const;
-    double MeanBendingModulus(std::int32_t n) const;
-    double MeanUnitWeight(std::int32_t n) const;
-    double TotalThickness(std::int32_t n) const;
-
-    // Leading rows that are asphalt concrete or non-structural.
-    std::int32_t AsphaltTopCount() const;
-    // Raises "Материал не является асфальтобетоном" unless the row is asphalt
-    // concrete; yields the row of the bending coefficient table (3).
-    int RequireAsphaltConcrete(std::int32_t row) const;
-
     // The rows as plain records.
     TLayerRows Rows() const;
 };
+
+extern template class TLayerAggregates<TLayerRows>;
+extern template class TLayerAggregates<TMatArray>;
 
 // One row of the codifier.
 struct TTreeRec {

@@ -40,6 +40,9 @@ double TrafficDeviationFactor(int category, int roadbedType);
 // The load groups of a standard as the load-group choice lists them; the last
 // item, "Другая", stands for a load the user gives.
 const std::vector<std::string>& LoadGroupItems(int selector);
+// Whether item `group` of the list of standard `selector` is "Другая", the
+// last one (an index beyond the list counts as it too).
+bool IsOwnLoadGroup(int group, int selector);
 // The name of a group in the report header ("Другая нагрузка" for the last).
 const std::string& LoadGroupReportName(int group, int selector);
 

@@ -108,6 +108,10 @@ const std::vector<std::string>& LoadGroupItems(int selector) {
     return selector == 0 ? odn : gost;
 }
 
+bool IsOwnLoadGroup(int group, int selector) {
+    return group >= static_cast<int>(LoadGroupItems(selector).size()) - 1;
+}
+
 const std::string& LoadGroupReportName(int group, int selector) {
     // Every А and К Cyrillic except the Latin A of "A3".
     static const std::vector<std::string> odn = {"А11.5", "А1(АК10)", "А2", "A3",

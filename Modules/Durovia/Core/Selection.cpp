@@ -57,7 +57,18 @@ bool ValidateLayers(const TDesign& design, TReport& report, const TPoll& poll) {
     return valid;
 }
 
+bool CheckSelectionLayers(const TDesign& design, TReport& report, const TPoll& poll) {
+    kadrix::Check(design.LayerCount() > 0, "Не заданы слои дорожной одежды");
+    return ValidateLayers(design, report, poll);
+}
+
 namespace {
+
+// Whether the walk steps through the layer's range; otherwise the layer
+// takes its Hmin alone (LayerValues).
+bool Walked(const TLayerRanges& ranges, std::size_t i) {
+    return ranges.Step[i] > 0 && ranges.Hmax[i] > ranges.Hmin[i];
+}
 
 // The count of PrepareRanges, held as a real number so that absurd ranges
 // cannot overflow it; compared against the limit before it is used.
@@ -79,7 +90,7 @@ long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const
         // the subgrade's range is not validated, and counting its reversed
         // range as 0 or fewer combinations would let any selection past the
         // limit.
-        if (step > 0 && hmax > hmin) {
+        if (Walked(ranges, std::size_t(i))) {
             count *= std::trunc((hmax - hmin) / step) + 1;
         }
     }
@@ -134,12 +145,6 @@ std::string VariantsOutOfMemoryMessage(std::int64_t found) {
 }
 
 namespace {
-
-// Whether the walk steps through the layer's range; otherwise the layer
-// takes its Hmin alone (LayerValues).
-bool Walked(const TLayerRanges& ranges, std::size_t i) {
-    return ranges.Step[i] > 0 && ranges.Hmax[i] > ranges.Hmin[i];
-}
 
 // A step below the spacing of the doubles at the largest thickness of the
 // range: from there on adding it changes nothing, so the thicknesses the
@@ -731,17 +736,15 @@ int JobCount(int requested) {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-}  // namespace
-
-TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& settings,
-                                     const TRunContext& context) {
+// The selection; `checkLayers` off: the caller has checked them.
+TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
+                        const TRunContext& context, bool checkLayers) {
     TSelectionResult result;
-    kadrix::Check(design.LayerCount() > 0, "Не заданы слои дорожной одежды");
     // A stop is heard from the first phase on: a design of a million layers
     // takes seconds to read.
     TProgress progress(context.Progress);
     const TPoll poll = [&progress] { progress.CheckStop(); };
-    if (!ValidateLayers(design, result.Report, poll)) {
+    if (checkLayers && !CheckSelectionLayers(design, result.Report, poll)) {
         result.Outcome = TSelectionOutcome::InvalidRanges;
         return result;
     }
@@ -844,6 +847,18 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
         result.ReportError = std::current_exception();
     }
     return result;
+}
+
+}  // namespace
+
+TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& settings,
+                                     const TRunContext& context) {
+    return Select(std::move(design), settings, context, true);
+}
+
+TSelectionResult SelectCheckedConstructions(TDesign design, const TSelectionSettings& settings,
+                                            const TRunContext& context) {
+    return Select(std::move(design), settings, context, false);
 }
 
 }  // namespace durovia

@@ -62,6 +62,14 @@ struct TLayerRanges {
 // may raise to stop (kadrix::EAbort), as may that of LayerPrices.
 bool ValidateLayers(const TDesign& design, TReport& report, const std::function<void()>& poll = {});
 
+// The check of the layers a selection starts from: raises "Не заданы слои
+// дорожной одежды" when there are none, then ValidateLayers. It is made once
+// before every selection: by SelectConstructions itself, or by a face that
+// shows the range problems before it asks anything else (the window, before
+// its options dialog), which then runs SelectCheckedConstructions.
+bool CheckSelectionLayers(const TDesign& design, TReport& report,
+                          const std::function<void()>& poll = {});
+
 // Fills `ranges` from the layer rows, raises the slab to the recommended
 // minimum when the design asks for it, and returns the number of combinations
 // counted before that raise.
@@ -157,13 +165,13 @@ struct TSelectionSettings {
     std::int64_t MaxStoredVariants = 0;
 };
 
-// Runs the selection over the design's CalcOptions: validates the ranges,
-// counts and refuses too many combinations, checks every combination (on
-// several threads, with the result and its order exactly those of one thread
-// checking them in turn) and keeps the passing ones. When none passes, the
-// result holds the report at the maximum thicknesses. The first error in the
-// order of the combinations stops the selection and is raised; so is
-// kadrix::EAbort when the user stops it.
+// Runs the selection over the design's CalcOptions: checks the layers
+// (CheckSelectionLayers), counts and refuses too many combinations, checks
+// every combination (on several threads, with the result and its order
+// exactly those of one thread checking them in turn) and keeps the passing
+// ones. When none passes, the result holds the report at the maximum
+// thicknesses. The first error in the order of the combinations stops the
+// selection and is raised; so is kadrix::EAbort when the user stops it.
 //
 // Before the walk it refuses, raising kadrix::ECadError, a range whose step
 // the thicknesses cannot follow (StepTooSmallMessage) and costs the key walk
@@ -182,6 +190,11 @@ struct TSelectionSettings {
 // context.Warnings on the calling thread when it ends, each once.
 TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& settings = {},
                                      const TRunContext& context = {});
+// The same over a design whose layers CheckSelectionLayers has passed and
+// which has not changed since: they are not checked again, and the outcome is
+// never InvalidRanges.
+TSelectionResult SelectCheckedConstructions(TDesign design, const TSelectionSettings& settings = {},
+                                            const TRunContext& context = {});
 
 // The refusal for too many combinations.
 std::string TooManyVariantsMessage(std::int64_t count);

@@ -1,16 +1,15 @@
 #include "Help/AboutDialog.h"
 
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include "Platform/AppResources.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -76,11 +75,7 @@ TAboutDialog::TAboutDialog(QWidget* parent, TProgramVersion version) : QDialog(p
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), sizeHint());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CenterWindow(this, sizeHint());
 }
 
 void ShowAbout(QWidget* parent) {

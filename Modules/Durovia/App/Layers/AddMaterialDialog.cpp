@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include "CadGlb.h"
 #include "Materials.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -44,34 +44,6 @@ constexpr std::array<TTypeInputs, 9> kTypeInputs = {{
     {false, true, false, false},  // грунт несвязный
     {false, true, false, false},  // грунт связный
 }};
-
-// The name goes into one row of the codifier: every line break, of whichever
-// kind, becomes one blank.
-QString OneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator),
-                            QChar(QChar::LineSeparator)}) {
-        text.replace(lineBreak, u' ');
-    }
-    return text;
-}
-
-// The label of an input; it is enabled and disabled together with it.
-QLabel* CaptionOf(const QWidget* input) {
-    for (QLabel* label : input->window()->findChildren<QLabel*>()) {
-        if (label->buddy() == input) {
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-void SetInputEnabled(QWidget* input, bool enabled) {
-    input->setEnabled(enabled);
-    if (QLabel* label = CaptionOf(input)) {
-        label->setEnabled(enabled);
-    }
-}
 
 }  // namespace
 
@@ -120,11 +92,7 @@ TAddMaterialDialog::TAddMaterialDialog(TPrompts& prompts, QWidget* parent)
         number->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     }
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName(QStringLiteral("btnOk"));
-    okBtn->setDefault(true);
-    auto* cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    cancelBtn->setObjectName(QStringLiteral("btnCancel"));
+    const TOkCancel buttons = AddOkCancel(this, "btnOk", "btnCancel");
 
     // The code, the type and the name.
     auto* head = new QGridLayout;
@@ -192,15 +160,11 @@ TAddMaterialDialog::TAddMaterialDialog(TPrompts& prompts, QWidget* parent)
     }
     main->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Row);
 
-    QWidget* order[] = {edCode_, cbMatType_, edName_, edE1_,    edE2_,    edE3_,
-                        edE4_,   edGamma_,   edPhi_,  edPhiSt_, edC_,     edCSt_,
-                        edM_,    edAlpha_,   edR_,    okBtn,    cancelBtn};
+    QWidget* order[] = {edCode_, cbMatType_, edName_, edE1_,      edE2_,         edE3_,
+                        edE4_,   edGamma_,   edPhi_,  edPhiSt_,   edC_,          edCSt_,
+                        edM_,    edAlpha_,   edR_,    buttons.Ok, buttons.Cancel};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -209,19 +173,13 @@ TAddMaterialDialog::TAddMaterialDialog(TPrompts& prompts, QWidget* parent)
     // type shown, however it was set.
     connect(cbMatType_, &QComboBox::activated, this, &TAddMaterialDialog::cbMatTypeChange);
     connect(cbMatType_, &QComboBox::currentIndexChanged, this, &TAddMaterialDialog::UpdateEnabled);
-    connect(okBtn, &QPushButton::clicked, this, &TAddMaterialDialog::accept);
-    connect(cancelBtn, &QPushButton::clicked, this, &TAddMaterialDialog::reject);
 
     UpdateEnabled();
     edCode_->setFocus();
 
     // The client area in the middle of the screen.
-    QRect placed(QPoint(0, 0), QSize(kDialogWidth, kDialogHeight).expandedTo(minimumSizeHint()));
-    setFixedSize(placed.size());
-    if (const QScreen* screen = this->screen()) {
-        placed.moveCenter(screen->availableGeometry().center());
-    }
-    setGeometry(placed);
+    setFixedSize(QSize(kDialogWidth, kDialogHeight).expandedTo(minimumSizeHint()));
+    CenterWindow(this, size());
 }
 
 void TAddMaterialDialog::cbMatTypeChange(int index) {
@@ -238,21 +196,22 @@ void TAddMaterialDialog::UpdateEnabled() {
     const TTypeInputs inputs =
         type >= 0 && type < static_cast<int>(kTypeInputs.size()) ? kTypeInputs[type] : kAll;
     for (QLineEdit* modulus : {edE1_, edE2_, edE3_, edE4_}) {
-        SetInputEnabled(modulus, true);
+        EnableWithLabel(modulus, true);
     }
-    SetInputEnabled(edGamma_, inputs.Gamma);
+    EnableWithLabel(edGamma_, inputs.Gamma);
     for (QLineEdit* shear : {edPhi_, edPhiSt_, edC_, edCSt_}) {
-        SetInputEnabled(shear, inputs.Shear);
+        EnableWithLabel(shear, inputs.Shear);
     }
-    SetInputEnabled(edM_, inputs.Fatigue);
-    SetInputEnabled(edAlpha_, inputs.Fatigue);
-    SetInputEnabled(edR_, inputs.R0);
+    EnableWithLabel(edM_, inputs.Fatigue);
+    EnableWithLabel(edAlpha_, inputs.Fatigue);
+    EnableWithLabel(edR_, inputs.R0);
 }
 
 void TAddMaterialDialog::accept() {
     TMatRec rec;
     std::string name;
     const bool converted = RunGuarded(prompts_, this, [&] {
+        // The name goes into one row of the codifier.
         const QString typed = OneLine(edName_->text());
         kadrix::Check(!typed.trimmed().isEmpty(), "Не задано имя материала!");
         name = Ss(typed);

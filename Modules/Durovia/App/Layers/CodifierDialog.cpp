@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "Layers/CadGrid.h"
 #include "Materials.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -70,35 +70,20 @@ TCodifierDialog::TCodifierDialog(TPrompts& prompts, QWidget* parent) : QDialog(p
     cgExtraMat_->SetTitles(QString::fromUtf8(kExtraTitles));
     cgExtraMat_->SetColumnWidths(ExtraWidths());
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName(QStringLiteral("OkBtn"));
-    okBtn->setDefault(true);
-    auto* cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(okBtn, &QPushButton::clicked, this, &TCodifierDialog::accept);
-    connect(cancelBtn, &QPushButton::clicked, this, &TCodifierDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
+    const TOkCancel buttons = AddOkCancel(this);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(pcMaterials_, 1);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Row);
 
     setTabOrder(cgMatTree_, cgExtraMat_);
-    setTabOrder(cgExtraMat_, okBtn);
-    setTabOrder(okBtn, cancelBtn);
+    setTabOrder(cgExtraMat_, buttons.Ok);
+    setTabOrder(buttons.Ok, buttons.Cancel);
     cgMatTree_->setFocus();
 
     // The client area in the middle of the screen.
-    QRect placed(QPoint(0, 0), QSize(kDialogWidth, kDialogHeight));
-    setFixedSize(placed.size());
-    if (const QScreen* screen = this->screen()) {
-        placed.moveCenter(screen->availableGeometry().center());
-    }
-    setGeometry(placed);
+    setFixedSize(kDialogWidth, kDialogHeight);
+    CenterWindow(this, size());
 }
 
 bool RunMatLibDialog(TPrompts& prompts, QWidget* parent) {

@@ -18,6 +18,7 @@
 #include "Layers/AddMaterialDialog.h"
 #include "Materials.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -27,28 +28,11 @@ namespace {
 constexpr int kDialogWidth = 560;
 constexpr int kDialogHeight = 400;
 
-// Codes whose layers take no thickness range: the subgrade soils and the
-// layers outside the strength calculations.
-bool ZeroesNumbers(std::int32_t code) {
-    return (code >= 2000 && code <= 2039) || (code >= 5000 && code <= 5098);
-}
-
 // A read-only look: the window colour behind the text.
 void MakeGrey(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     widget->setPalette(palette);
-}
-
-// The project file keeps a layer's name on one line: every line break, of
-// whichever kind, becomes one blank.
-QString OneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator),
-                            QChar(QChar::LineSeparator)}) {
-        text.replace(lineBreak, u' ');
-    }
-    return text;
 }
 
 // A label in front of its input, for the keyboard and for the reader.
@@ -103,11 +87,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     edStep_ = numberEdit("edStep");
     edPrice_ = numberEdit("edPrice");
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName(QStringLiteral("OkBtn"));
-    okBtn->setDefault(true);
-    auto* cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel buttons = AddOkCancel(this);
 
     // The catalogue on the left.
     auto* treeColumn = new QVBoxLayout;
@@ -133,11 +113,6 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     }
     numbers->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-
     auto* fieldColumn = new QVBoxLayout;
     fieldColumn->addWidget(Caption(QStringLiteral("Код материала"), edCode_, this));
     fieldColumn->addLayout(codeRow);
@@ -146,7 +121,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     fieldColumn->addSpacing(6);
     fieldColumn->addLayout(numbers);
     fieldColumn->addSpacing(6);
-    fieldColumn->addLayout(buttons);
+    fieldColumn->addLayout(buttons.Row);
 
     auto* main = new QHBoxLayout(this);
     main->addLayout(treeColumn, 1);
@@ -160,8 +135,8 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     setTabOrder(edHmin_, edHmax_);
     setTabOrder(edHmax_, edStep_);
     setTabOrder(edStep_, edPrice_);
-    setTabOrder(edPrice_, okBtn);
-    setTabOrder(okBtn, cancelBtn);
+    setTabOrder(edPrice_, buttons.Ok);
+    setTabOrder(buttons.Ok, buttons.Cancel);
 
     connect(tvMaterials_, &QTreeWidget::itemSelectionChanged, this, &TLayerDialog::UpdateSetButton);
     connect(tvMaterials_, &QTreeWidget::itemDoubleClicked, this,
@@ -173,8 +148,6 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
             });
     connect(btnSet_, &QPushButton::clicked, this, &TLayerDialog::btnSetClick);
     connect(btnAddMat_, &QPushButton::clicked, this, &TLayerDialog::btnAddMatClick);
-    connect(okBtn, &QPushButton::clicked, this, &TLayerDialog::accept);
-    connect(cancelBtn, &QPushButton::clicked, this, &TLayerDialog::reject);
 
     if (existing) {
         // The texts as the row holds them, unconverted: whatever they hold,
@@ -266,7 +239,7 @@ void TLayerDialog::AssignMaterial(const QTreeWidgetItem* item) {
     const std::int32_t code = tree_.Rec(row).Code;
     edCode_->setText(QString::number(code));
     edName_->setPlainText(Qs(MaterialFullName(tree_, row)));
-    if (ZeroesNumbers(code)) {
+    if (TakesNoThicknessRange(code)) {
         for (QLineEdit* edit : {edHmin_, edHmax_, edStep_, edPrice_}) {
             edit->setText(QStringLiteral("0"));
         }
@@ -289,6 +262,7 @@ void TLayerDialog::accept() {
             return kadrix::StrToFloatAny(Ss(edit->text()));
         };
         result.Code = kadrix::StrToInt(Ss(edCode_->text()));
+        // The project file keeps a layer's name on one line.
         result.Name = Ss(OneLine(edName_->toPlainText()));
         result.Hmin = number(edHmin_);
         result.Hmax = edHmax_->text().isEmpty() ? result.Hmin : number(edHmax_);

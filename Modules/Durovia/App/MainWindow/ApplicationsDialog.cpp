@@ -6,15 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "CadGlb.h"
-#include "Calcs.h"
-#include "DbTables.h"
+#include "Calculator.h"
 #include "Design.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -23,26 +22,6 @@ namespace {
 // The width the dialog is laid out for, so that its caption fits; it only
 // grows when a font needs more.
 constexpr int kDialogWidth = 400;
-
-// The design load as the number of applications needs it.
-struct TLoadGroup {
-    int Group = 0;
-    long double WheelLoad = 0;  // kN; only "Другая" reads it
-    int Selector = 0;
-};
-
-// The load group of the design; the wheel load is read only for "Другая",
-// the last item of the group list. Raises the inputs' own messages.
-TLoadGroup ReadLoadGroup(const TDesign& design) {
-    TLoadGroup load;
-    load.Group = design.GetIntParam(param::LoadingGroup);
-    load.Selector = design.ItemIndex(param::LoadingGroupSelector);
-    const auto other = static_cast<int>(design.ChoiceItems(param::LoadingGroup).size()) - 1;
-    if (load.Group == other) {
-        load.WheelLoad = design.GetFloatParam(param::Qrst);
-    }
-    return load;
-}
 
 }  // namespace
 
@@ -61,11 +40,7 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
     edModul_ = new QLineEdit(this);
     edModul_->setObjectName(QStringLiteral("edModul"));
 
-    auto* okBtn = new QPushButton(QStringLiteral("OK"), this);
-    okBtn->setObjectName(QStringLiteral("OkBtn"));
-    okBtn->setDefault(true);
-    auto* cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel buttons = AddOkCancel(this);
 
     auto* lbCase = new QLabel(QStringLiteral("Подбор по величине"), this);
     lbCase->setObjectName(QStringLiteral("lbCase"));
@@ -79,30 +54,20 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
     form->addRow(lbCase, cbCase_);
     form->addRow(lbModul, edModul_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addSpacing(6);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Row);
 
     setTabOrder(cbCase_, edModul_);
-    setTabOrder(edModul_, okBtn);
-    setTabOrder(okBtn, cancelBtn);
-
-    connect(okBtn, &QPushButton::clicked, this, &TApplicationsDialog::accept);
-    connect(cancelBtn, &QPushButton::clicked, this, &TApplicationsDialog::reject);
+    setTabOrder(edModul_, buttons.Ok);
+    setTabOrder(buttons.Ok, buttons.Cancel);
 
     if (value > 0) {
         // The dialog is not shown yet: the error box goes over the caller's
         // window.
         RunGuarded(prompts_, parent, [&] {
-            const TLoadGroup load = ReadLoadGroup(design_);
-            const long double modulus =
-                ModulusFromApplications(load.Group, value, load.WheelLoad, load.Selector);
+            const long double modulus = DesignModulusFromApplications(design_, value);
             if (std::isfinite(modulus)) {
                 edModul_->setText(Qs(kadrix::FloatToStrFixed(modulus, 0, 15)));
             }
@@ -111,23 +76,17 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
     edModul_->setFocus();
     edModul_->selectAll();
 
-    QRect placed(QPoint(0, 0), QSize(kDialogWidth, 0).expandedTo(sizeHint()));
-    setFixedSize(placed.size());
-    if (const QScreen* screen = this->screen()) {
-        placed.moveCenter(screen->availableGeometry().center());
-    }
-    setGeometry(placed);
+    setFixedSize(QSize(kDialogWidth, 0).expandedTo(sizeHint()));
+    CenterWindow(this, size());
 }
 
 void TApplicationsDialog::accept() {
     long double found = 0;
     const bool converted = RunGuarded(prompts_, this, [&] {
-        const TLoadGroup load = ReadLoadGroup(design_);
-        long double modulus = kadrix::StrToFloatAny(Ss(edModul_->text()));
-        if (cbCase_->currentIndex() == 1) {
-            modulus /= RequiredStrengthFactor(design_.GetReliability());
-        }
-        found = ApplicationsFromModulus(load.Group, modulus, load.WheelLoad, load.Selector);
+        found = DesignApplicationsFromModulus(design_, Ss(edModul_->text()),
+                                              cbCase_->currentIndex() == 1
+                                                  ? TModulusKind::SurfaceTotal
+                                                  : TModulusKind::MinimumRequired);
     });
     if (!converted) {
         return;

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,6 +42,7 @@
 #include "Platform/AppVersion.h"
 #include "Platform/Prompts.h"
 #include "Platform/SettingsDialog.h"
+#include "Platform/WindowHelpers.h"
 #include "ProgramFiles.h"
 #include "ProjectFile.h"
 #include "Reports/ReportWindow.h"
@@ -59,19 +59,6 @@ namespace {
 QStringList ProjectFilters() {
     return {QStringLiteral("Файлы расчетов (*.rrc)"), QStringLiteral("Все файлы (*)")};
 }
-
-// A warning of the method, shown in a box when the command ends.
-class TWarningBoxes : public TWarningSink {
-  public:
-    TWarningBoxes(TPrompts& prompts, QWidget* parent) : prompts_(prompts), parent_(parent) {}
-    void ShowWarning(const std::string& text) override {
-        prompts_.MsgBox(parent_, Qs(text), msg_button::Ok, TMsgIcon::Warning);
-    }
-
-  private:
-    TPrompts& prompts_;
-    QWidget* parent_;
-};
 
 // The tool bar's pictures live in the resources.
 QIcon Picture(const char* name) {
@@ -105,9 +92,7 @@ TMainWindow::TMainWindow(TPrompts& prompts, QWidget* parent)
 
     // The client area below the menu is 607 × 497 and the window keeps it.
     setFixedSize(607, 497 + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    CenterWindow(this, size());
 
     selectionSettings_.MaxCombinations = SavedMaxVariants();
 
@@ -338,15 +323,8 @@ void TMainWindow::RefreshLoadGroups() {
 }
 
 void TMainWindow::SetInputEnabled(QWidget* input, bool on) {
-    input->setEnabled(on);
-    if (auto it = decor_.find(input); it != decor_.end()) {
-        if (it->second.Label) {
-            it->second.Label->setEnabled(on);
-        }
-        if (it->second.Help) {
-            it->second.Help->setEnabled(on);
-        }
-    }
+    EnableWithLabel(input, on);
+    SetHelpEnabled(input, on);
 }
 
 void TMainWindow::SetHelpEnabled(QWidget* input, bool on) {
@@ -372,13 +350,10 @@ void TMainWindow::UpdateControls(QObject* input) {
         RefreshLoadGroups();
     }
     if (selectorChanged || is("cbLoadingGroup")) {
-        const int group = design_.ItemIndex(param::LoadingGroup);
-        const int count = static_cast<int>(design_.ChoiceItems(param::LoadingGroup).size());
-        const bool other = group >= 0 && group == count - 1;
-        SetInputEnabled(child("edQrst"), other);
-        const bool pressure = other && design_.ItemIndex(param::LoadingGroupSelector) == 0;
-        SetInputEnabled(child("edP"), pressure);
-        SetHelpEnabled(child("edP"), other);
+        const bool own = UsesOwnLoad(design_);
+        SetInputEnabled(child("edQrst"), own);
+        SetInputEnabled(child("edP"), UsesOwnPressure(design_));
+        SetHelpEnabled(child("edP"), own);
     }
     const bool snpChanged = is("cbEnterSNp");
     if (snpChanged) {
@@ -533,9 +508,7 @@ bool TMainWindow::SaveProjectAs() {
     if (path.isEmpty()) {
         return false;
     }
-    if (QFileInfo::exists(path) &&
-        prompts_.MsgBox(this, QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path),
-                        msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
+    if (!ConfirmReplaceFile(prompts_, this, path)) {
         return false;
     }
     // The caption names the new file while it is written.
@@ -646,10 +619,10 @@ void TMainWindow::ShowReport(const std::vector<std::string>& lines, const QStrin
 
 void TMainWindow::RunCheck(TCheckCommand command) {
     RunGuardedCommand([&] {
-        TWarningBoxes warnings(prompts_, this);
-        TRunContext context;
-        context.Warnings = &warnings;
-        TCheckReport result = RunCheckCommand(design_, command, context);
+        TCheckReport result;
+        RunWithWarnings(prompts_, this, [&](const TRunContext& context) {
+            result = RunCheckCommand(design_, command, context);
+        });
         ShowReport(result.Report.Lines(), Qs(CheckCommandCaption(command)));
     });
 }
@@ -670,6 +643,7 @@ TSelectionResult TMainWindow::RunSelection(
     // can be used meanwhile.
     TWindowProgress progress(this);
     progress.HoldOnClose(QStringLiteral("Подготовка списка вариантов..."));
+    TWarningBoxes warnings;
     TSelectionResult result;
     std::exception_ptr error;
     QEventLoop loop;
@@ -678,8 +652,8 @@ TSelectionResult TMainWindow::RunSelection(
         try {
             TRunContext context;
             context.Progress = &progress;
-            context.Warnings = &progress;
-            result = SelectConstructions(std::move(design), selectionSettings_, context);
+            context.Warnings = &warnings;
+            result = SelectCheckedConstructions(std::move(design), selectionSettings_, context);
         } catch (...) {
             error = std::current_exception();
         }
@@ -716,9 +690,7 @@ TSelectionResult TMainWindow::RunSelection(
     }
     progress.Finish();
     setEnabled(true);
-    for (const std::string& text : progress.TakeWarnings()) {
-        prompts_.MsgBox(this, Qs(text), msg_button::Ok, TMsgIcon::Warning);
-    }
+    warnings.ShowBoxes(prompts_, this);
     if (closeAfterRun_) {
         // The program was closed during the run: it closes now.
         closeAfterRun_ = false;
@@ -733,9 +705,10 @@ TSelectionResult TMainWindow::RunSelection(
 
 void TMainWindow::miCalcAllClick() {
     RunGuardedCommand([this] {
-        kadrix::Check(design_.LayerCount() > 0, "Не заданы слои дорожной одежды");
+        // The range problems come before the options dialog; the selection
+        // does not check the layers again.
         TReport ranges;
-        if (!ValidateLayers(design_, ranges)) {
+        if (!CheckSelectionLayers(design_, ranges)) {
             ShowReport(ranges.Lines(), QString::fromUtf8(kRangeMessagesCaption));
             return;
         }
@@ -754,7 +727,7 @@ void TMainWindow::miCalcAllClick() {
         });
         switch (result.Outcome) {
             case TSelectionOutcome::InvalidRanges:
-                ShowReport(result.Report.Lines(), QString::fromUtf8(kRangeMessagesCaption));
+                KADRIX_ASSERT(false && "the layers were checked before the selection");
                 break;
             case TSelectionOutcome::TooMany:
                 prompts_.MsgBox(this, Qs(result.Message), msg_button::Ok, TMsgIcon::None);

@@ -119,9 +119,9 @@ class TMainWindow : public QMainWindow {
         int Id = 0;
         TFlag Flag = TFlag::Kb;
     };
-    // The caption label and the "(?)" of an input, for the enabling rules.
+    // The "(?)" of an input, for the enabling rules; its caption label is
+    // the label whose buddy it is.
     struct TDecor {
-        QLabel* Label = nullptr;
         THelpLabel* Help = nullptr;
     };
 
@@ -164,7 +164,8 @@ class TMainWindow : public QMainWindow {
     void RunGuardedCommand(const std::function<void()>& command);
     // Hands `url` to the desktop; says so when the desktop cannot open it.
     void OpenOnDesktop(const QUrl& url);
-    // Runs the selection off this thread and waits for it, the window alive.
+    // Runs the selection off this thread and waits for it, the window alive;
+    // the design's layers have passed CheckSelectionLayers.
     // `prepare` makes what shows the result while the progress window still
     // says so; it is not called when the selection failed or was stopped.
     TSelectionResult RunSelection(const std::function<void(const TSelectionResult&)>& prepare);

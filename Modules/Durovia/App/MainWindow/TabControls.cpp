@@ -71,7 +71,7 @@ void TMainWindow::Decorate(QWidget* input, QLabel* label, THelpLabel* help) {
     if (help) {
         help->setObjectName(QStringLiteral("help_") + input->objectName());
     }
-    decor_[input] = {label, help};
+    decor_[input] = {help};
 }
 
 }  // namespace durovia

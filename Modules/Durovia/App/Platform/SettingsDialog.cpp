@@ -10,6 +10,7 @@
 
 #include "CadGlb.h"
 #include "Platform/AppSettings.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -54,11 +55,7 @@ TSettingsDialog::TSettingsDialog(QWidget* parent) : QDialog(parent) {
     limitLabel->setBuddy(edMaxVariants_);
     form->addRow(limitLabel, edMaxVariants_);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = AddOkCancelBox(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

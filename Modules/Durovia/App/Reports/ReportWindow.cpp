@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -23,6 +22,7 @@
 #include "MainWindow/DesignDocument.h"
 #include "Messages.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -258,11 +258,7 @@ TReportWindow::TReportWindow(TPrompts& prompts, const QString& caption,
 
     lbMsg_->setFocus();
     // The client area, 480 × 307, in the middle of the screen.
-    QRect placed(0, 0, 480, 307);
-    if (const QScreen* screen = this->screen()) {
-        placed.moveCenter(screen->availableGeometry().center());
-    }
-    setGeometry(placed);
+    CenterWindow(this, QSize(480, 307));
 }
 
 std::vector<std::string> TReportWindow::Lines() const {

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -52,11 +52,7 @@ TProgressForm::TProgressForm(const QString& title, QWidget* owner)
     setFixedSize(QSize(340, 0).expandedTo(sizeHint()));
 
     // In the middle of the program's window, or of the screen.
-    const QRect area =
-        owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
-    if (area.isValid()) {
-        move(area.center() - rect().center());
-    }
+    CenterWindow(this, size(), owner ? owner->frameGeometry() : QRect());
 }
 
 void TProgressForm::SetProgress(std::int64_t position, std::int64_t total, const QString& percent,
@@ -195,11 +191,6 @@ void TWindowProgress::ApplyWait(bool on) {
     waitCursor_ = on;
 }
 
-void TWindowProgress::ShowWarning(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    warnings_.push_back(text);
-}
-
 void TWindowProgress::Finish() {
     ApplyWait(false);
     if (form_ != nullptr) {
@@ -207,11 +198,6 @@ void TWindowProgress::Finish() {
         delete form_;
         form_ = nullptr;
     }
-}
-
-std::vector<std::string> TWindowProgress::TakeWarnings() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(warnings_, {});
 }
 
 }  // namespace durovia

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <vector>
 
-#include "Messages.h"
 #include "Progress.h"
 
 class QLabel;
@@ -58,14 +56,12 @@ class TProgressForm : public QDialog {
     QPushButton* btnStop_ = nullptr;
 };
 
-// TWindowProgress is the progress and warning sink of a command that runs on
-// a worker thread while the window's thread waits in an event loop. The
-// command calls it on its own thread; everything it shows is handed to the
-// window's thread, the latest refresh only. The stop request is a flag the
-// window's thread sets. Warnings are kept and shown by the owner after the
-// command has ended. Lives on the window's thread and must outlive the
-// command.
-class TWindowProgress : public QObject, public TProgressSink, public TWarningSink {
+// TWindowProgress is the progress sink of a command that runs on a worker
+// thread while the window's thread waits in an event loop. The command calls
+// it on its own thread; everything it shows is handed to the window's thread,
+// the latest refresh only. The stop request is a flag the window's thread
+// sets. Lives on the window's thread and must outlive the command.
+class TWindowProgress : public QObject, public TProgressSink {
     Q_OBJECT
 
   public:
@@ -82,7 +78,6 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
     bool StopRequested() override;
     void Close() override;
     void SetWaitCursor(bool on) override;
-    void ShowWarning(const std::string& text) override;
     void ShowStage(const std::string& text) override;
 
     // From the window's thread.
@@ -96,7 +91,6 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
     // Closes what is still shown (the window, the cursor); call once the
     // command has ended.
     void Finish();
-    std::vector<std::string> TakeWarnings();
     // The progress window while it is shown, else nullptr.
     TProgressForm* Form() const { return form_; }
 
@@ -120,7 +114,6 @@ class TWindowProgress : public QObject, public TProgressSink, public TWarningSin
         std::string Elapsed;
     } refresh_;
     bool refreshPosted_ = false;
-    std::vector<std::string> warnings_;
 };
 
 }  // namespace durovia

@@ -13,13 +13,10 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 #include <QUrl>
-#include <exception>
 #include <string>
-#include <vector>
 
 #include "CadGlb.h"
 #include "ConstructionDrawing.h"
@@ -28,9 +25,11 @@
 #include "Drawings.h"
 #include "MainWindow/DesignDocument.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 #include "Reports/ReportWindow.h"
 #include "ResultSheet.h"
 #include "VariantCheck.h"
+#include "VariantsTable.h"
 
 namespace durovia {
 
@@ -47,35 +46,14 @@ constexpr std::size_t kPreviewCacheSize = 64;
 // names end at 255 bytes.
 constexpr int kMaxObjectNameLength = 100;
 
-// The warnings of a command, kept to be shown once the hourglass is gone.
-class TWarningList : public TWarningSink {
-  public:
-    void ShowWarning(const std::string& text) override { Texts.push_back(text); }
-    std::vector<std::string> Texts;
-};
-
-// Runs `work` under the hourglass, then shows the warnings it raised, one box
-// each, also when it fails; its error is raised again after them.
+// Runs `work` under the hourglass, then shows the warnings it raised
+// (RunWithWarnings).
 template <typename F>
 void RunBusy(TPrompts& prompts, QWidget* parent, F&& work) {
-    TWarningList warnings;
-    TRunContext context;
-    context.Warnings = &warnings;
-    std::exception_ptr error;
-    {
+    RunWithWarnings(prompts, parent, [&](const TRunContext& context) {
         TWaitCursor wait;
-        try {
-            work(context);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    for (const std::string& text : warnings.Texts) {
-        prompts.MsgBox(parent, Qs(text), msg_button::Ok, TMsgIcon::Warning);
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
+        work(context);
+    });
 }
 
 // The object name inside a file name: without the characters file
@@ -104,17 +82,15 @@ QString ObjectFileName(const QString& text) {
 class TVariantsModel : public QAbstractTableModel {
   public:
     TVariantsModel(const TDesign& design, const TVariantList& variants, QObject* parent)
-        : QAbstractTableModel(parent), variants_(variants) {
-        captions_ << QStringLiteral("Стоимость");
-        for (int i = 0; i < variants.LayerCount(); ++i) {
-            const std::string name = i < design.LayerCount() ? design.LayerRow(i).Name : "";
-            captions_ << Qs(kadrix::Format("Слой %d - %s", i + 1, name));
+        : QAbstractTableModel(parent), table_(design, variants) {
+        for (int c = 0; c < table_.ColumnCount(); ++c) {
+            captions_ << Qs(table_.Caption(c));
         }
         tips_.resize(captions_.size());
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : variants_.Count();
+        return parent.isValid() ? 0 : table_.RowCount();
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(captions_.size());
@@ -127,11 +103,7 @@ class TVariantsModel : public QAbstractTableModel {
         if (role != Qt::DisplayRole) {
             return {};
         }
-        const int row = index.row();
-        if (index.column() == 0) {
-            return Qs(kadrix::FloatToStrFixed(variants_.Key(row), 0, 15));
-        }
-        return Qs(kadrix::GridToStr(variants_.Thickness(row, index.column() - 1)));
+        return Qs(table_.Cell(index.row(), index.column()));
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -151,7 +123,7 @@ class TVariantsModel : public QAbstractTableModel {
     void SetCut(int section, bool cut) { tips_[section] = cut ? captions_[section] : QString(); }
 
   private:
-    const TVariantList& variants_;
+    TVariantsTable table_;
     QStringList captions_;
     QStringList tips_;
 };
@@ -248,12 +220,8 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     UpdatePreview();
     lvVariants_->setFocus();
 
-    QRect placed(QPoint(0, 0), sizeHint());
-    setFixedSize(placed.size());
-    if (const QScreen* screen = this->screen()) {
-        placed.moveCenter(screen->availableGeometry().center());
-    }
-    setGeometry(placed);
+    setFixedSize(sizeHint());
+    CenterWindow(this, size());
 }
 
 TVariantsWindow::~TVariantsWindow() {
@@ -280,7 +248,7 @@ void TVariantsWindow::FillList() {
         const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         model->SetCut(c, view->fontMetrics().horizontalAdvance(text) + margins > width);
     }
-    stVarCount_->setText(Qs(kadrix::Format("Всего %d вариантов", variants_.Count())));
+    stVarCount_->setText(Qs(TVariantsTable(design_, variants_).CountText()));
 }
 
 int TVariantsWindow::SelectedRow() const {
@@ -345,12 +313,7 @@ QString TVariantsWindow::AskOutputFile(int row, const QString& title, const QStr
                                        const QString& suffix) {
     const QString path =
         prompts_.SaveFileName(this, title, filters, suffix, ProposedFileName(row, suffix));
-    if (path.isEmpty()) {
-        return {};
-    }
-    if (QFileInfo::exists(path) &&
-        prompts_.MsgBox(this, QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path),
-                        msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
+    if (path.isEmpty() || !ConfirmReplaceFile(prompts_, this, path)) {
         return {};
     }
     return path;

@@ -4,12 +4,12 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
 
 #include "Platform/AppResources.h"
 #include "Platform/AppVersion.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -37,11 +37,7 @@ TSplashWindow::TSplashWindow(QWidget* parent)
     const int labelHeight = version_->sizeHint().height();
     version_->setGeometry(12, kHeight - 12 - labelHeight - 4, kWidth - 24, labelHeight + 4);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CenterWindow(this, size());
 }
 
 void TSplashWindow::paintEvent(QPaintEvent*) {

@@ -14,6 +14,7 @@
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "DataDefs.h"
+#include "KadrixTestUtil.h"
 #include "Layers/AddMaterialDialog.h"
 #include "Materials.h"
 
@@ -23,6 +24,7 @@ using durovia::TMsgIcon;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
+using kadrix::test_util::SeparatorGuard;
 
 using TCodes = std::vector<int>;
 Q_DECLARE_METATYPE(TCodes)
@@ -137,9 +139,11 @@ struct TDialogFixture {
 class TDlgAddMatTest : public QObject {
     Q_OBJECT
 
+    // The separator of a Russian system: a number that does not convert is
+    // named with it.
+    const SeparatorGuard separator_{','};
+
   private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void ProposesTheNextFreeCode_data();
     void ProposesTheNextFreeCode();
@@ -154,21 +158,7 @@ class TDlgAddMatTest : public QObject {
     void RunAddMatDialogWritesOnlyOnOk();
     void LabelsNameTheirInputsWhole_data();
     void LabelsNameTheirInputsWhole();
-
-  private:
-    char savedSeparator_ = '.';
 };
-
-void TDlgAddMatTest::initTestCase() {
-    // The separator of a Russian system: a number that does not convert is
-    // named with it.
-    savedSeparator_ = kadrix::DecimalSeparator();
-    kadrix::SetDecimalSeparator(',');
-}
-
-void TDlgAddMatTest::cleanupTestCase() {
-    kadrix::SetDecimalSeparator(savedSeparator_);
-}
 
 void TDlgAddMatTest::cleanup() {
     durovia::ExtraMaterials().Clear();

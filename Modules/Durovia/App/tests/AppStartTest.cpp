@@ -53,11 +53,7 @@ class AppStartTest : public QObject {
     QTemporaryDir config_;
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        SetCatalogueDir(TEST_BINARY_DIR "/bin");
-        LoadCatalogue();
-    }
+    void initTestCase() { test_util::UseTestFolders(config_); }
 
     void errorBoxFullStop_data() {
         QTest::addColumn<QString>("message");

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Materials.h"
 #include "Platform/Prompts.h"
 
 namespace durovia::test_util {
@@ -159,6 +161,14 @@ T* Child(const QWidget& window, const QString& name) {
 inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The user's settings of a test in a folder of their own, `config`, and the
+// catalogue as the build lays it out beside the program.
+inline void UseTestFolders(const QTemporaryDir& config) {
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    SetCatalogueDir(TEST_BINARY_DIR "/bin");
+    LoadCatalogue();
 }
 
 }  // namespace durovia::test_util

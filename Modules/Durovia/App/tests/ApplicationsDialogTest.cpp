@@ -14,6 +14,7 @@
 #include "CadGlb.h"
 #include "DbTables.h"
 #include "Design.h"
+#include "KadrixTestUtil.h"
 #include "MainWindow/ApplicationsDialog.h"
 
 using durovia::TApplicationsDialog;
@@ -22,6 +23,7 @@ using durovia::TMsgIcon;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
 using durovia::test_util::WhenModal;
+using kadrix::test_util::SeparatorGuard;
 namespace param = durovia::param;
 
 namespace {
@@ -84,9 +86,12 @@ Q_DECLARE_METATYPE(TLoadInputs)
 class TDlgCalcSNpTest : public QObject {
     Q_OBJECT
 
+    // The separator of a Russian system: a number that does not convert is
+    // named with it.
+    const SeparatorGuard separator_{','};
+
   private slots:
     void initTestCase();
-    void cleanupTestCase();
     void OpensWithTheModulusOfTheNumber_data();
     void OpensWithTheModulusOfTheNumber();
     void OpeningErrorLeavesTheModulusEmpty_data();
@@ -97,23 +102,12 @@ class TDlgCalcSNpTest : public QObject {
     void OkRefusesAndStaysOpen();
     void PickReplacesTheValueOnlyOnOk();
     void LabelsNameTheirInputsWhole();
-
-  private:
-    char savedSeparator_ = '.';
 };
 
 void TDlgCalcSNpTest::initTestCase() {
-    // The separator of a Russian system: a number that does not convert is
-    // named with it.
-    savedSeparator_ = kadrix::DecimalSeparator();
-    kadrix::SetDecimalSeparator(',');
     // The rows below divide by the coefficient the catalogue of tables gives.
     QCOMPARE(double(durovia::RequiredStrengthFactor(0.98L)), double(kFactorAt098));
     QCOMPARE(double(durovia::RequiredStrengthFactor(0.95L)), 1.0);
-}
-
-void TDlgCalcSNpTest::cleanupTestCase() {
-    kadrix::SetDecimalSeparator(savedSeparator_);
 }
 
 void TDlgCalcSNpTest::OpensWithTheModulusOfTheNumber_data() {

@@ -16,10 +16,12 @@
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
+#include "KadrixTestUtil.h"
 #include "Layers/CadGrid.h"
 
 using durovia::CadGrid;
 using durovia::test_util::TScriptedPrompts;
+using kadrix::test_util::SeparatorGuard;
 
 namespace {
 
@@ -118,9 +120,9 @@ bool CommitWithEnter(const TGridFixture& grid, int row, int column, const QStrin
 class TCadGridTest : public QObject {
     Q_OBJECT
 
+    const SeparatorGuard separator_{','};
+
   private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void ShowsTheRecordsAndAnEmptyRow();
     void TitlesSplitAtBars_data();
     void TitlesSplitAtBars();
@@ -137,19 +139,7 @@ class TCadGridTest : public QObject {
     void FollowsChangesMadeElsewhere();
     void CopiesTheSelectedBlock_data();
     void CopiesTheSelectedBlock();
-
-  private:
-    char savedSeparator_ = '.';
 };
-
-void TCadGridTest::initTestCase() {
-    savedSeparator_ = kadrix::DecimalSeparator();
-    kadrix::SetDecimalSeparator(',');
-}
-
-void TCadGridTest::cleanupTestCase() {
-    kadrix::SetDecimalSeparator(savedSeparator_);
-}
 
 void TCadGridTest::ShowsTheRecordsAndAnEmptyRow() {
     const TGridFixture grid;

@@ -66,11 +66,7 @@ class HelpTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        SetCatalogueDir(TEST_BINARY_DIR "/bin");
-        LoadCatalogue();
-    }
+    void initTestCase() { test_util::UseTestFolders(config_); }
 
     void init() {
         SetProgramDataDir(kBuiltData.toStdString());

@@ -157,10 +157,7 @@ class MainWindowTest : public QObject {
 
   private slots:
     void initTestCase() {
-        // The user's settings of the tests stay in a folder of their own.
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        SetCatalogueDir(TEST_BINARY_DIR "/bin");
-        LoadCatalogue();
+        test_util::UseTestFolders(config_);
         kadrix::SetDecimalSeparator(',');
     }
 

@@ -136,9 +136,7 @@ class SelectionWindowTest : public QObject {
 
   private slots:
     void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        SetCatalogueDir(TEST_BINARY_DIR "/bin");
-        LoadCatalogue();
+        test_util::UseTestFolders(config_);
         kadrix::SetDecimalSeparator(',');
         qApp->installEventFilter(&shows_);
     }

@@ -54,11 +54,7 @@ class StartUpTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        SetCatalogueDir(TEST_BINARY_DIR "/bin");
-        LoadCatalogue();
-    }
+    void initTestCase() { test_util::UseTestFolders(config_); }
 
     void init() {
         // Each test has a system-wide settings folder of its own.

@@ -8,6 +8,7 @@
 
 #include "CadGlb.h"
 #include "Calcs.h"
+#include "DbTables.h"
 #include "Messages.h"
 #include "TestUtil.h"
 
@@ -268,6 +269,99 @@ TEST(LoadCollectionTest, FirstMissingInputInReadingOrderIsReported) {
     std::size_t lines = 0;
     EXPECT_EQ(ErrorText([&] { lines = CalcLoadings(design).Lines().size(); }), "<no error>");
     EXPECT_EQ(lines, 6U);
+}
+
+// Whether the load is the user's own, by the standard and the group chosen;
+// the window enables the load's inputs by the same answers.
+TEST(OwnLoadTest, LastGroupOfEitherStandardIsTheUsersLoad) {
+    struct Case {
+        int selector;  // -1: unset, which lists the groups of the second standard
+        int group;     // -1: none chosen
+        bool load;
+        bool pressure;
+    };
+    for (const Case& c : {
+             Case{0, -1, false, false},
+             Case{0, 0, false, false},
+             Case{0, 3, false, false},  // A3
+             Case{0, 4, true, true},    // "Другая" of ОДН 218.046-01: its pressure too
+             Case{1, 2, false, false},
+             Case{1, 3, true, false},  // "Другая" of ГОСТ Р 52748-2007: the load alone
+             Case{-1, 3, true, false},
+             Case{-1, -1, false, false},
+         }) {
+        TDesign design;
+        design.SetItemIndex(param::LoadingGroupSelector, c.selector);
+        design.SetItemIndex(param::LoadingGroup, c.group);
+        EXPECT_EQ(UsesOwnLoad(design), c.load) << c.selector << " / " << c.group;
+        EXPECT_EQ(UsesOwnPressure(design), c.pressure) << c.selector << " / " << c.group;
+        if (c.group >= 0) {
+            EXPECT_EQ(IsOwnLoadGroup(c.group, c.selector), c.load)
+                << c.selector << " / " << c.group;
+        }
+    }
+}
+
+// The number of applications a modulus stands for over a design: the load
+// group is read first (and Qrst only for "Другая"), then the modulus as
+// typed, then the reliability when the modulus is the total one.
+TEST(DesignApplicationsTest, LoadGroupThenModulusThenReliability) {
+    struct Case {
+        const char* name;
+        std::function<void(TDesign&)> change;
+        const char* modulus;
+        TModulusKind kind;
+        const char* expected;  // the number to 3 decimals, or the error
+    };
+    const auto minimum = TModulusKind::MinimumRequired;
+    const auto surface = TModulusKind::SurfaceTotal;
+    const auto none = [](TDesign&) {};
+    const Case cases[] = {
+        {"A1(АК10), Qrst not read", none, "250", minimum, "1213980.917"},
+        {"either separator", none, "250,0", minimum, "1213980.917"},
+        {"surface at 0.95", [](TDesign& d) { d.SetKn("0,95"); }, "250", surface, "1213980.917"},
+        {"surface at 0.98", [](TDesign& d) { d.SetKn("0,98"); }, "250", surface, "714214.995"},
+        {"Другая of the second standard at 60 kN",
+         [](TDesign& d) {
+             d.SetItemIndex(param::LoadingGroupSelector, 1);
+             d.SetItemIndex(param::LoadingGroup, 3);
+             d.SetText(param::Qrst, "60");
+         },
+         "150", minimum, "46830.319"},
+        {"Другая without its load", [](TDesign& d) { d.SetItemIndex(param::LoadingGroup, 4); },
+         "150", minimum, "Не задана расчетная нагрузка"},
+        {"no group comes before the modulus",
+         [](TDesign& d) { d.SetItemIndex(param::LoadingGroup, -1); }, "x", minimum,
+         "Не задана группа расчетной нагрузки"},
+        {"unreadable modulus", none, "x", surface, "'x' is not a valid floating point value"},
+        {"surface without reliability", none, "250", surface, "Не задана надежность"},
+    };
+    for (const Case& c : cases) {
+        TDesign design;
+        design.SetItemIndex(param::LoadingGroupSelector, 0);
+        design.SetItemIndex(param::LoadingGroup, 1);
+        c.change(design);
+        std::string found;
+        const std::string error = ErrorText(
+            [&] { found = Fixed(DesignApplicationsFromModulus(design, c.modulus, c.kind), 3); });
+        EXPECT_EQ(error == "<no error>" ? found : error, c.expected) << c.name;
+    }
+}
+
+TEST(DesignApplicationsTest, ModulusOfTheApplications) {
+    TDesign design;
+    design.SetItemIndex(param::LoadingGroupSelector, 0);
+    EXPECT_EQ(ErrorText([&] { DesignModulusFromApplications(design, 1e6L); }),
+              "Не задана группа расчетной нагрузки");
+    design.SetItemIndex(param::LoadingGroup, 1);
+    // 98.65 · (6 − 3.55) = 241.6925, shown as 242.
+    EXPECT_EQ(Fixed(DesignModulusFromApplications(design, 1e6L), 0), "242");
+    // "Другая" at 60 kN: C = 3.15.
+    design.SetItemIndex(param::LoadingGroup, 4);
+    EXPECT_EQ(ErrorText([&] { DesignModulusFromApplications(design, 1e6L); }),
+              "Не задана расчетная нагрузка");
+    design.SetText(param::Qrst, "60");
+    EXPECT_EQ(Fixed(DesignModulusFromApplications(design, 1e6L), 2), "281.15");
 }
 
 TEST(CalcsTest, SummationFactor) {

@@ -106,6 +106,15 @@ TEST(MatArrayTest, AggregatesWeighByThicknessAndSkipNonStructuralRows) {
     zero.AddRec(thin);
     EXPECT_EQ(zero.MeanShearModulus(1), 0);
     EXPECT_EQ(zero.MeanUnitWeight(1), 0);
+    // The plain rows the checks read give the same figures.
+    const TLayerRows rows = table.Rows();
+    for (std::int32_t n = 0; n <= 3; ++n) {
+        EXPECT_EQ(rows.MeanShearModulus(n), table.MeanShearModulus(n)) << n;
+        EXPECT_EQ(rows.MeanStaticModulus(n), table.MeanStaticModulus(n)) << n;
+        EXPECT_EQ(rows.MeanBendingModulus(n), table.MeanBendingModulus(n)) << n;
+        EXPECT_EQ(rows.MeanUnitWeight(n), table.MeanUnitWeight(n)) << n;
+        EXPECT_EQ(rows.TotalThickness(n), table.TotalThickness(n)) << n;
+    }
 }
 
 TEST(MatArrayTest, AsphaltTopCountStopsAtTheFirstOtherRow) {
@@ -122,6 +131,7 @@ TEST(MatArrayTest, AsphaltTopCountStopsAtTheFirstOtherRow) {
     top.AddRec(concrete);
     top.AddRec(asphalt);
     EXPECT_EQ(top.AsphaltTopCount(), 3);
+    EXPECT_EQ(top.Rows().AsphaltTopCount(), 3);
     EXPECT_EQ(top.RequireAsphaltConcrete(0), 3);
     EXPECT_EQ(ErrorText([&] { top.RequireAsphaltConcrete(3); }),
               "Материал не является асфальтобетоном");
@@ -131,6 +141,20 @@ TEST(MatArrayTest, AsphaltTopCountStopsAtTheFirstOtherRow) {
     slabFirst.AddRec(asphalt);
     EXPECT_EQ(slabFirst.AsphaltTopCount(), 0);
     EXPECT_EQ(TMatArray().AsphaltTopCount(), 0);
+}
+
+// The subgrade soils and the layers outside the strength calculations, 5099
+// excepted, take no thickness range.
+TEST(MaterialCodeTest, SoilsAndNonStructuralLayersTakeNoThicknessRange) {
+    struct Case {
+        std::int32_t code;
+        bool none;
+    };
+    for (const Case& c : {Case{1999, false}, Case{2000, true}, Case{2029, true}, Case{2039, true},
+                          Case{2040, false}, Case{3600, false}, Case{4999, false}, Case{5000, true},
+                          Case{5098, true}, Case{5099, false}, Case{kFirstExtraCode, false}}) {
+        EXPECT_EQ(TakesNoThicknessRange(c.code), c.none) << c.code;
+    }
 }
 
 TEST(MaterialTextTest, FullNameLeavesOutAmpersandNamesAndSiblings) {

@@ -164,6 +164,59 @@ TEST_F(SelectionTest, RangesAreCheckedBeforeAnything) {
     EXPECT_EQ(ErrorText([] { SelectConstructions(TDesign()); }), "Не заданы слои дорожной одежды");
 }
 
+// The check of the layers before a selection, which the window makes before
+// its options dialog: every row but the subgrade's, each problem a line.
+TEST(SelectionLayersTest, EveryRangeButTheSubgradesIsChecked) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<const char*, 3>> rows;  // Hmin, Hmax, step
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one thickness needs no step", {{"20", "20", "0"}, {"0", "0", "0"}}, {}},
+        {"a range and its step", {{"18", "24", "2"}, {"0", "0", "0"}}, {}},
+        {"the subgrade alone", {{"5", "1", "-1"}}, {}},
+        {"reversed", {{"20", "18", "1"}, {"0", "0", "0"}}, {"Hmax < Hmin \"Слой 1\""}},
+        {"a range without a step",
+         {{"20", "20", "0"}, {"18", "20", "0"}, {"0", "0", "0"}},
+         {"Неверно задан шаг перебора \"Слой 2\""}},
+        {"both, in turn",
+         {{"20", "18", "-1"}, {"18", "20", "0"}, {"5", "1", "-1"}},
+         {"Hmax < Hmin \"Слой 1\"", "Неверно задан шаг перебора \"Слой 1\"",
+          "Неверно задан шаг перебора \"Слой 2\""}},
+    };
+    for (const Case& c : cases) {
+        TDesign design;
+        for (const auto& [hmin, hmax, step] : c.rows) {
+            const std::string name = "Слой " + std::to_string(design.LayerCount() + 1);
+            design.AddLayerRow({name, {hmin, hmax, step, "1", "3400"}});
+        }
+        TReport report;
+        EXPECT_EQ(CheckSelectionLayers(design, report), c.lines.empty()) << c.name;
+        EXPECT_EQ(report.Lines(), c.lines) << c.name;
+    }
+    TReport report;
+    EXPECT_EQ(ErrorText([&] { CheckSelectionLayers(TDesign(), report); }),
+              "Не заданы слои дорожной одежды");
+}
+
+// A selection over layers its face has checked reads no range problem of its
+// own: it finds what the whole selection finds.
+TEST_F(SelectionTest, CheckedLayersAreNotCheckedAgain) {
+    Layer("Плита", "18", "24", "2", "10", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult whole = SelectConstructions(design_);
+    const TSelectionResult checked = SelectCheckedConstructions(design_);
+    ASSERT_EQ(checked.Outcome, TSelectionOutcome::Found);
+    EXPECT_EQ(Listed(*checked.Variants), Listed(*whole.Variants));
+
+    design_.ClearLayerRows();
+    Layer("Плита", "24", "18", "2", "10", "1905");
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    EXPECT_EQ(SelectConstructions(design_).Outcome, TSelectionOutcome::InvalidRanges);
+    EXPECT_NE(SelectCheckedConstructions(design_).Outcome, TSelectionOutcome::InvalidRanges);
+}
+
 // The subgrade's range is not validated; reversed, it takes its Hmin as its
 // one thickness and counts one, so it cannot bring the count under the limit.
 TEST_F(SelectionTest, ReversedSubgradeRangeCountsOneThickness) {

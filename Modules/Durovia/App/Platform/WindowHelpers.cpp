@@ -1,0 +1,106 @@
+#include "Platform/WindowHelpers.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+#include <exception>
+#include <utility>
+
+#include "Platform/Prompts.h"
+
+namespace durovia {
+
+void CenterWindow(QWidget* window, const QSize& size, const QRect& area) {
+    QRect placed(QPoint(0, 0), size);
+    QRect free = area;
+    if (!free.isValid()) {
+        if (const QScreen* screen = window->screen()) {
+            free = screen->availableGeometry();
+        }
+    }
+    if (!free.isValid()) {
+        window->resize(size);
+        return;
+    }
+    placed.moveCenter(free.center());
+    window->setGeometry(placed);
+}
+
+TOkCancel AddOkCancel(QDialog* dialog, const char* okName, const char* cancelName) {
+    TOkCancel buttons;
+    buttons.Ok = new QPushButton(QStringLiteral("OK"), dialog);
+    buttons.Ok->setObjectName(QLatin1String(okName));
+    buttons.Ok->setDefault(true);
+    buttons.Cancel = new QPushButton(QStringLiteral("Отмена"), dialog);
+    buttons.Cancel->setObjectName(QLatin1String(cancelName));
+    QObject::connect(buttons.Ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons.Row = new QHBoxLayout;
+    buttons.Row->addStretch(1);
+    buttons.Row->addWidget(buttons.Ok);
+    buttons.Row->addWidget(buttons.Cancel);
+    return buttons;
+}
+
+QDialogButtonBox* AddOkCancelBox(QDialog* dialog) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
+    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+void EnableWithLabel(QWidget* input, bool on) {
+    input->setEnabled(on);
+    for (QLabel* label : input->window()->findChildren<QLabel*>()) {
+        if (label->buddy() == input) {
+            label->setEnabled(on);
+        }
+    }
+}
+
+QString OneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator),
+                            QChar(QChar::LineSeparator)}) {
+        text.replace(lineBreak, u' ');
+    }
+    return text;
+}
+
+bool ConfirmReplaceFile(TPrompts& prompts, QWidget* parent, const QString& path) {
+    return !QFileInfo::exists(path) ||
+           prompts.MsgBox(parent, QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path),
+                          msg_button::Yes | msg_button::No, TMsgIcon::Question) == msg_button::Yes;
+}
+
+void TWarningBoxes::ShowBoxes(TPrompts& prompts, QWidget* parent) {
+    for (const std::string& text : std::exchange(texts_, {})) {
+        prompts.MsgBox(parent, Qs(text), msg_button::Ok, TMsgIcon::Warning);
+    }
+}
+
+void RunWithWarnings(TPrompts& prompts, QWidget* parent,
+                     const std::function<void(const TRunContext&)>& command) {
+    TWarningBoxes warnings;
+    TRunContext context;
+    context.Warnings = &warnings;
+    std::exception_ptr error;
+    try {
+        command(context);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    warnings.ShowBoxes(prompts, parent);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+}  // namespace durovia

@@ -1,0 +1,76 @@
+// What the windows and dialogs share beyond the prompts: where a window
+// opens, the OK and Cancel of a dialog, an input enabled with its label, a
+// typed name kept on one line, the question before a file is replaced, and
+// the boxes of a command's warnings.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Messages.h"
+#include "RunContext.h"
+
+class QDialog;
+class QDialogButtonBox;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace durovia {
+
+class TPrompts;
+
+// Puts the window with a client area of `size` in the middle of `area`: the
+// free area of the window's screen when `area` is empty. Without a screen
+// the window only takes the size.
+void CenterWindow(QWidget* window, const QSize& size, const QRect& area = {});
+
+// "OK", the default button, and "Отмена" of a dialog, pressing its accept
+// and reject, at the right of a row the dialog places.
+struct TOkCancel {
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+    QHBoxLayout* Row = nullptr;
+};
+TOkCancel AddOkCancel(QDialog* dialog, const char* okName = "OkBtn",
+                      const char* cancelName = "CancelBtn");
+// The same as a button box in the platform's order, named "OkBtn" and
+// "CancelBtn".
+QDialogButtonBox* AddOkCancelBox(QDialog* dialog);
+
+// Enables or disables an input together with the labels that name it (those
+// whose buddy it is).
+void EnableWithLabel(QWidget* input, bool on);
+
+// The text with every line break, of whichever kind, made one blank: a name
+// the user typed goes into one line of a file.
+QString OneLine(QString text);
+
+// Whether the file the user chose may be written: yes when there is none yet,
+// else the question "Файл "..." уже существует. Заменить?" answered Yes.
+bool ConfirmReplaceFile(TPrompts& prompts, QWidget* parent, const QString& path);
+
+// TWarningBoxes keeps the warnings of a command and shows them, one box each,
+// once it has ended: no box comes up while the command runs or under its
+// hourglass. The command may run on another thread; ShowBoxes is called on
+// the window's thread after it has ended.
+class TWarningBoxes : public TWarningSink {
+  public:
+    void ShowWarning(const std::string& text) override { texts_.push_back(text); }
+    // Shows the warnings kept, in order, and forgets them.
+    void ShowBoxes(TPrompts& prompts, QWidget* parent);
+
+  private:
+    std::vector<std::string> texts_;
+};
+
+// Runs `command` with a run context whose warnings are shown after it, one
+// box each, also when it fails; its error is raised again after them.
+void RunWithWarnings(TPrompts& prompts, QWidget* parent,
+                     const std::function<void(const TRunContext&)>& command);
+
+}  // namespace durovia
