@@ -280,7 +280,7 @@ void PaintDisplayList(QPainter& painter, const TDisplayList& list, const TView& 
         return (x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < top && y2 < top) ||
                (y1 > bottom && y2 > bottom);
     };
-        QPen pen(Qt::white, 0);
+    QPen pen(Qt::white, 0);
     for (const TBatch& batch : list.Batches) {
         const QColor color = QColor::fromRgb(batch.Color);
         pen.setColor(color);

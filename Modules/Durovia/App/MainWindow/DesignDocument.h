@@ -5,11 +5,9 @@
 
 #include "CadGlb.h"
 #include "Design.h"
+#include "Platform/ProjectName.h"
 
 namespace durovia {
-
-// The name a design carries until it is first saved.
-inline constexpr const char* kUntitledProjectName = "Без имени";
 
 // TDesignDocument is one design being edited: the core's TDesign, which holds
 // the inputs, and the session around it: the project file it was read from or

@@ -19,8 +19,8 @@
 #include <cmath>
 
 #include "CadGlb.h"
-#include "MainWindow/DesignDocument.h"
 #include "Messages.h"
+#include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
 

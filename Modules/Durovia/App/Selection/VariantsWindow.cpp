@@ -23,7 +23,7 @@
 #include "Drawing/CadView.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
-#include "MainWindow/DesignDocument.h"
+#include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
 #include "Reports/ReportWindow.h"
