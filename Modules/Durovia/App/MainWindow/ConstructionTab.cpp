@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Help/HelpLabel.h"
+#include "Layers/LayerDialog.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/TabLayout.h"
 #include "Platform/Prompts.h"
@@ -128,6 +129,104 @@ QWidget* TMainWindow::CreateConstructionTab() {
         layout->addLayout(row);
     }
     return page;
+}
+
+// --- The construction layers
+
+void TMainWindow::FillLayerList() {
+    const int current = lvLayers_->currentIndex().row();
+    lvLayers_->clear();
+    for (int row = 0; row < design_.LayerCount(); ++row) {
+        const TLayerRow& layer = design_.LayerRow(row);
+        auto* item = new QTreeWidgetItem(lvLayers_);
+        item->setText(0, Qs(layer.Name));
+        item->setToolTip(0, Qs(layer.Name));
+        for (int c = 0; c < 5; ++c) {
+            item->setText(c + 1, Qs(layer.Values[c]));
+        }
+    }
+    if (design_.LayerCount() > 0) {
+        SelectLayerRow(std::clamp(current, 0, design_.LayerCount() - 1));
+    }
+}
+
+int TMainWindow::CurrentLayerRow() const {
+    const QModelIndex index = lvLayers_->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void TMainWindow::SelectLayerRow(int row) {
+    QTreeWidgetItem* item = lvLayers_->topLevelItem(row);
+    if (item) {
+        lvLayers_->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+void TMainWindow::btnAddClick() {
+    RunGuardedCommand([this] {
+        const std::optional<TLayer> layer = EditLayer(prompts_, this, false);
+        if (!layer) {
+            return;
+        }
+        const int row = document_.AddLayer(*layer);
+        FillLayerList();
+        SelectLayerRow(row);
+    });
+}
+
+void TMainWindow::dtnDeleteClick() {
+    const int row = CurrentLayerRow();
+    if (row < 0) {
+        return;
+    }
+    const int answer = prompts_.MsgBox(
+        this, QStringLiteral("Удалить слой \"%1\"?").arg(Qs(design_.LayerRow(row).Name)),
+        msg_button::Yes | msg_button::No, TMsgIcon::Question, Qs(kApplicationTitle));
+    // Answered No too, the design counts as changed.
+    document_.MarkModified();
+    if (answer == msg_button::Yes) {
+        document_.DeleteLayerRow(row);
+        FillLayerList();
+    }
+}
+
+void TMainWindow::btnEditClick() {
+    const int row = CurrentLayerRow();
+    if (row < 0) {
+        return;
+    }
+    RunGuardedCommand([this, row] {
+        // The dialog takes the row's texts, not its numbers: a row opens
+        // whatever it holds, so a value that does not read can be put right.
+        const std::optional<TLayer> layer = EditLayer(prompts_, this, true, design_.LayerRow(row));
+        if (!layer) {
+            return;
+        }
+        document_.WriteLayerRow(row, *layer);
+        FillLayerList();
+        SelectLayerRow(row);
+    });
+}
+
+void TMainWindow::btnMoveUpClick() {
+    const int row = CurrentLayerRow();
+    if (row <= 0) {
+        return;
+    }
+    document_.SwapLayerRows(row, row - 1);
+    FillLayerList();
+    SelectLayerRow(row - 1);
+}
+
+void TMainWindow::btnMoveDownClick() {
+    const int row = CurrentLayerRow();
+    if (row < 0 || row >= design_.LayerCount() - 1) {
+        return;
+    }
+    document_.SwapLayerRows(row, row + 1);
+    FillLayerList();
+    SelectLayerRow(row + 1);
 }
 
 }  // namespace durovia

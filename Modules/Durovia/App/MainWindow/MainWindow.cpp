@@ -3,17 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -23,17 +18,13 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QUrlQuery>
-#include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "CadGlb.h"
 #include "Calculator.h"
 #include "Help/AboutDialog.h"
 #include "Help/HelpLabel.h"
 #include "Layers/CodifierDialog.h"
-#include "Layers/LayerDialog.h"
 #include "MainWindow/ApplicationsDialog.h"
 #include "Materials.h"
 #include "Messages.h"
@@ -41,24 +32,16 @@
 #include "Platform/AppSettings.h"
 #include "Platform/AppVersion.h"
 #include "Platform/Prompts.h"
-#include "Platform/SettingsDialog.h"
 #include "Platform/WindowHelpers.h"
 #include "ProgramFiles.h"
-#include "ProjectFile.h"
 #include "Reports/ReportWindow.h"
 #include "Selection.h"
-#include "Selection/ProgressForm.h"
 #include "Selection/SelectionOptionsDialog.h"
 #include "Selection/VariantsWindow.h"
 
 namespace durovia {
 
 namespace {
-
-// The filters of the project file dialogs.
-QStringList ProjectFilters() {
-    return {QStringLiteral("Файлы расчетов (*.rrc)"), QStringLiteral("Все файлы (*)")};
-}
 
 // The tool bar's pictures live in the resources.
 QIcon Picture(const char* name) {
@@ -425,192 +408,6 @@ void TMainWindow::HelpLabelClick(const QString& keyword) {
     ShowHelpTopic(prompts_, this, HelpTopicPath(keyword));
 }
 
-// --- The file commands
-
-void TMainWindow::ShowProjectFileName(const QString& path) {
-    const QString name =
-        path == QString::fromUtf8(kUntitledProjectName) ? path : QFileInfo(path).fileName();
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromUtf8(kMainCaption), name));
-}
-
-void TMainWindow::RunGuardedCommand(const std::function<void()>& command) {
-    RunGuarded(prompts_, this, command);
-}
-
-void TMainWindow::ConfirmSaveChanges() {
-    if (!document_.Modified()) {
-        return;
-    }
-    const int answer = prompts_.MsgBox(
-        this, QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(Qs(document_.FileName())),
-        msg_button::Yes | msg_button::No | msg_button::Cancel, TMsgIcon::Question);
-    if (answer == msg_button::Cancel) {
-        throw kadrix::EAbort();
-    }
-    if (answer == msg_button::Yes) {
-        // A cancelled Save As dialog saves nothing, and the command goes on.
-        if (document_.Untitled()) {
-            SaveProjectAs();
-        } else {
-            SaveOverProjectFile();
-        }
-    }
-}
-
-bool TMainWindow::NewProject() {
-    return RunGuarded(prompts_, this, [this] {
-        ConfirmSaveChanges();
-        document_.New();
-        ShowProjectFileName(QString::fromUtf8(kUntitledProjectName));
-        LoadControls();
-        statusBar()->clearMessage();
-    });
-}
-
-bool TMainWindow::OpenProjectFile(const QString& path) {
-    return RunGuarded(prompts_, this, [&] {
-        // All or nothing: a file that cannot be read raises before anything
-        // changed, and the window goes on with its design, its name, its
-        // modified mark and its controls as they were.
-        document_.Open(Ss(path));
-        ShowProjectFileName(Qs(document_.FileName()));
-        LoadControls();
-        statusBar()->clearMessage();
-        AddRecentFile(path);
-        UpdateRecentMenu();
-    });
-}
-
-bool TMainWindow::SaveProjectCommand() {
-    if (document_.Untitled()) {
-        return SaveProjectAs();
-    }
-    return RunGuarded(prompts_, this, [this] { SaveOverProjectFile(); });
-}
-
-void TMainWindow::SaveOverProjectFile() {
-    // Two windows on one project: the later save would silently replace what
-    // the other saved.
-    if (document_.FileChanged() &&
-        prompts_.MsgBox(this,
-                        QStringLiteral("Файл \"%1\" был изменен другой программой. Заменить его?")
-                            .arg(Qs(document_.FileName())),
-                        msg_button::Yes | msg_button::No, TMsgIcon::Question) != msg_button::Yes) {
-        throw kadrix::EAbort();
-    }
-    document_.Save();
-}
-
-bool TMainWindow::SaveProjectAs() {
-    const QString path =
-        prompts_.SaveFileName(this, QStringLiteral("Сохранить как"), ProjectFilters(),
-                              QString::fromLatin1(kProjectExtension), Qs(document_.FileName()));
-    if (path.isEmpty()) {
-        return false;
-    }
-    if (!ConfirmReplaceFile(prompts_, this, path)) {
-        return false;
-    }
-    // The caption names the new file while it is written.
-    const QString previous = Qs(document_.FileName());
-    ShowProjectFileName(path);
-    const bool saved = RunGuarded(prompts_, this, [&] { document_.SaveAs(Ss(path)); });
-    if (!saved) {
-        // The document stays what it was: its old name, its modified mark.
-        ShowProjectFileName(previous);
-        return false;
-    }
-    AddRecentFile(path);
-    UpdateRecentMenu();
-    return true;
-}
-
-void TMainWindow::UpdateRecentMenu() {
-    const QStringList files = RecentFiles();
-    for (int i = 0; i < static_cast<int>(recentActions_.size()); ++i) {
-        QAction* action = recentActions_[i];
-        const bool used = i < files.size();
-        action->setVisible(used);
-        if (used) {
-            action->setText(
-                QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
-            action->setToolTip(files[i]);
-            action->setData(files[i]);
-        }
-    }
-    recentSeparator_->setVisible(!files.isEmpty());
-}
-
-void TMainWindow::miFileNewClick() {
-    NewProject();
-}
-
-void TMainWindow::miFileOpenClick() {
-    RunGuardedCommand([this] {
-        ConfirmSaveChanges();
-        const QString path =
-            prompts_.OpenFileName(this, QStringLiteral("Открыть"), ProjectFilters(),
-                                  QString::fromLatin1(kProjectExtension));
-        if (!path.isEmpty()) {
-            OpenProjectFile(path);
-        }
-    });
-}
-
-void TMainWindow::miFileSaveClick() {
-    SaveProjectCommand();
-}
-
-void TMainWindow::miFileSaveAsClick() {
-    SaveProjectAs();
-}
-
-void TMainWindow::miFileSettingsClick() {
-    TSettingsDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
-        selectionSettings_.MaxCombinations = SavedMaxVariants();
-    }
-}
-
-void TMainWindow::closeEvent(QCloseEvent* event) {
-    if (running_ != nullptr) {
-        // A selection is running: it stops first, and the window closes
-        // when it has ended.
-        closeAfterRun_ = true;
-        running_->RequestStop();
-        event->ignore();
-        return;
-    }
-    if (RunGuarded(prompts_, this, [this] { ConfirmSaveChanges(); })) {
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) {
-        event->acceptProposedAction();
-    }
-}
-
-void TMainWindow::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) {
-        return;
-    }
-    event->acceptProposedAction();
-    const QString path = urls.front().toLocalFile();
-    // The drop ends first, so that the question is not asked inside it.
-    QTimer::singleShot(0, this, [this, path] {
-        RunGuardedCommand([&] {
-            ConfirmSaveChanges();
-            OpenProjectFile(path);
-        });
-    });
-}
-
 // --- The calculation commands
 
 void TMainWindow::ShowReport(const std::vector<std::string>& lines, const QString& caption) {
@@ -638,69 +435,7 @@ void TMainWindow::miCalcLoadingsClick() {
 
 TSelectionResult TMainWindow::RunSelection(
     const std::function<void(const TSelectionResult&)>& prepare) {
-    // The selection runs on the core's workers; this thread waits in an event
-    // loop, so the window repaints and "Стоп" is heard. Nothing of the window
-    // can be used meanwhile.
-    TWindowProgress progress(this);
-    progress.HoldOnClose(QStringLiteral("Подготовка списка вариантов..."));
-    TWarningBoxes warnings;
-    TSelectionResult result;
-    std::exception_ptr error;
-    QEventLoop loop;
-    TDesign design = design_;
-    const std::function<void()> run = [&] {
-        try {
-            TRunContext context;
-            context.Progress = &progress;
-            context.Warnings = &warnings;
-            result = SelectCheckedConstructions(std::move(design), selectionSettings_, context);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    };
-    // A machine out of threads refuses this one too: the selection then runs
-    // on this thread, as the tool's does, from the loop's first event, with
-    // whatever workers the core still gets; its progress handles the
-    // window's events as it goes, so the window still repaints and hears
-    // "Стоп".
-    std::thread worker;
-    try {
-        worker =
-            selectionSettings_.StartThread ? selectionSettings_.StartThread(run) : std::thread(run);
-    } catch (const std::system_error&) {
-        progress.RunsOnWindowThread();
-        QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);
-    }
-    // Nothing of this thread runs until the loop does, so these are set before
-    // the first event of the run is seen.
-    setEnabled(false);
-    running_ = &progress;
-    loop.exec();
-    if (worker.joinable()) {
-        worker.join();
-    }
-    running_ = nullptr;
-    if (!error && !closeAfterRun_) {
-        try {
-            prepare(result);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    progress.Finish();
-    setEnabled(true);
-    warnings.ShowBoxes(prompts_, this);
-    if (closeAfterRun_) {
-        // The program was closed during the run: it closes now.
-        closeAfterRun_ = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-        throw kadrix::EAbort();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    return result;
+    return selectionRun_.Run(design_, selectionSettings_, prepare);
 }
 
 void TMainWindow::miCalcAllClick() {
@@ -817,104 +552,6 @@ void TMainWindow::miCalcBendClick() {
 }
 void TMainWindow::miCalcStatClick() {
     RunCheck(TCheckCommand::Static);
-}
-
-// --- The construction layers
-
-void TMainWindow::FillLayerList() {
-    const int current = lvLayers_->currentIndex().row();
-    lvLayers_->clear();
-    for (int row = 0; row < design_.LayerCount(); ++row) {
-        const TLayerRow& layer = design_.LayerRow(row);
-        auto* item = new QTreeWidgetItem(lvLayers_);
-        item->setText(0, Qs(layer.Name));
-        item->setToolTip(0, Qs(layer.Name));
-        for (int c = 0; c < 5; ++c) {
-            item->setText(c + 1, Qs(layer.Values[c]));
-        }
-    }
-    if (design_.LayerCount() > 0) {
-        SelectLayerRow(std::clamp(current, 0, design_.LayerCount() - 1));
-    }
-}
-
-int TMainWindow::CurrentLayerRow() const {
-    const QModelIndex index = lvLayers_->currentIndex();
-    return index.isValid() ? index.row() : -1;
-}
-
-void TMainWindow::SelectLayerRow(int row) {
-    QTreeWidgetItem* item = lvLayers_->topLevelItem(row);
-    if (item) {
-        lvLayers_->setCurrentItem(item);
-        item->setSelected(true);
-    }
-}
-
-void TMainWindow::btnAddClick() {
-    RunGuardedCommand([this] {
-        const std::optional<TLayer> layer = EditLayer(prompts_, this, false);
-        if (!layer) {
-            return;
-        }
-        const int row = document_.AddLayer(*layer);
-        FillLayerList();
-        SelectLayerRow(row);
-    });
-}
-
-void TMainWindow::dtnDeleteClick() {
-    const int row = CurrentLayerRow();
-    if (row < 0) {
-        return;
-    }
-    const int answer = prompts_.MsgBox(
-        this, QStringLiteral("Удалить слой \"%1\"?").arg(Qs(design_.LayerRow(row).Name)),
-        msg_button::Yes | msg_button::No, TMsgIcon::Question, Qs(kApplicationTitle));
-    // Answered No too, the design counts as changed.
-    document_.MarkModified();
-    if (answer == msg_button::Yes) {
-        document_.DeleteLayerRow(row);
-        FillLayerList();
-    }
-}
-
-void TMainWindow::btnEditClick() {
-    const int row = CurrentLayerRow();
-    if (row < 0) {
-        return;
-    }
-    RunGuardedCommand([this, row] {
-        // The dialog takes the row's texts, not its numbers: a row opens
-        // whatever it holds, so a value that does not read can be put right.
-        const std::optional<TLayer> layer = EditLayer(prompts_, this, true, design_.LayerRow(row));
-        if (!layer) {
-            return;
-        }
-        document_.WriteLayerRow(row, *layer);
-        FillLayerList();
-        SelectLayerRow(row);
-    });
-}
-
-void TMainWindow::btnMoveUpClick() {
-    const int row = CurrentLayerRow();
-    if (row <= 0) {
-        return;
-    }
-    document_.SwapLayerRows(row, row - 1);
-    FillLayerList();
-    SelectLayerRow(row - 1);
-}
-
-void TMainWindow::btnMoveDownClick() {
-    const int row = CurrentLayerRow();
-    if (row < 0 || row >= design_.LayerCount() - 1) {
-        return;
-    }
-    document_.SwapLayerRows(row, row + 1);
-    FillLayerList();
-    SelectLayerRow(row + 1);
 }
 
 }  // namespace durovia

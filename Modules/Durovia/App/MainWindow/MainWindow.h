@@ -11,6 +11,7 @@
 #include "Design.h"
 #include "MainWindow/DesignDocument.h"
 #include "Selection.h"
+#include "Selection/SelectionRun.h"
 #include "VariantCheck.h"
 
 class QAction;
@@ -179,8 +180,7 @@ class TMainWindow : public QMainWindow {
     const TDesign& design_ = document_.Design();
     bool returningFocus_ = false;
     TSelectionSettings selectionSettings_;
-    TWindowProgress* running_ = nullptr;  // while a selection runs
-    bool closeAfterRun_ = false;
+    TSelectionRun selectionRun_{*this, prompts_};
     std::map<QWidget*, TBinding> bindings_;
     std::map<QWidget*, TDecor> decor_;
     std::map<QLineEdit*, bool> numericFields_;  // true for real, false for integer

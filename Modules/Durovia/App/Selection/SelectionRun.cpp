@@ -1,0 +1,91 @@
+#include "Selection/SelectionRun.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "CadGlb.h"
+#include "Messages.h"
+#include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
+#include "Selection/ProgressForm.h"
+
+namespace durovia {
+
+TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& settings,
+                                    const std::function<void(const TSelectionResult&)>& prepare) {
+    // The selection runs on the core's workers; this thread waits in an event
+    // loop, so the window repaints and "Стоп" is heard. Nothing of the window
+    // can be used meanwhile.
+    TWindowProgress progress(&window_);
+    progress.HoldOnClose(QStringLiteral("Подготовка списка вариантов..."));
+    TWarningBoxes warnings;
+    TSelectionResult result;
+    std::exception_ptr error;
+    QEventLoop loop;
+    const std::function<void()> run = [&] {
+        try {
+            TRunContext context;
+            context.Progress = &progress;
+            context.Warnings = &warnings;
+            result = SelectCheckedConstructions(std::move(design), settings, context);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+    // A machine out of threads refuses this one too: the selection then runs
+    // on this thread, as the tool's does, from the loop's first event, with
+    // whatever workers the core still gets; its progress handles the
+    // window's events as it goes, so the window still repaints and hears
+    // "Стоп".
+    std::thread worker;
+    try {
+        worker =
+            settings.StartThread ? settings.StartThread(run) : std::thread(run);
+    } catch (const std::system_error&) {
+        progress.RunsOnWindowThread();
+        QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);
+    }
+    // Nothing of this thread runs until the loop does, so these are set before
+    // the first event of the run is seen.
+    window_.setEnabled(false);
+    running_ = &progress;
+    loop.exec();
+    if (worker.joinable()) {
+        worker.join();
+    }
+    running_ = nullptr;
+    if (!error && !closeAfterRun_) {
+        try {
+            prepare(result);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    progress.Finish();
+    window_.setEnabled(true);
+    warnings.ShowBoxes(prompts_, &window_);
+    if (closeAfterRun_) {
+        // The program was closed during the run: it closes now.
+        closeAfterRun_ = false;
+        QTimer::singleShot(0, &window_, &QWidget::close);
+        throw kadrix::EAbort();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return result;
+}
+
+void TSelectionRun::StopAndClose() {
+    if (running_ != nullptr) {
+        closeAfterRun_ = true;
+        running_->RequestStop();
+    }
+}
+
+}  // namespace durovia

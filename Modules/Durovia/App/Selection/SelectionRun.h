@@ -1,0 +1,45 @@
+// The construction selection run from a window: on a thread of its own while
+// the window waits in an event loop, so that it repaints and hears "Стоп".
+#pragma once
+
+#include <functional>
+
+#include "Design.h"
+#include "Selection.h"
+
+class QWidget;
+
+namespace durovia {
+
+class TPrompts;
+class TWindowProgress;
+
+// TSelectionRun runs one selection at a time for `window`, which it disables
+// meanwhile and whose closing it turns into a stop. Both `window` and
+// `prompts` must outlive it.
+class TSelectionRun {
+  public:
+    TSelectionRun(QWidget& window, TPrompts& prompts) : window_(window), prompts_(prompts) {}
+
+    // Selects among the combinations of `design` (a copy: the window's design
+    // may change meanwhile) with "Расчет..." and "Стоп". Once every
+    // combination is checked, the progress window says "Подготовка списка
+    // вариантов..." while `prepare` makes what shows the result, on the
+    // window's thread. The run's warnings come up after it, one box each.
+    // Raises the run's error, and the silent abort after a stop or when the
+    // window was closed during the run (it closes once the run has ended).
+    TSelectionResult Run(TDesign design, const TSelectionSettings& settings,
+                         const std::function<void(const TSelectionResult&)>& prepare);
+
+    bool Running() const { return running_ != nullptr; }
+    // During a run: stops it, and closes the window once it has ended.
+    void StopAndClose();
+
+  private:
+    QWidget& window_;
+    TPrompts& prompts_;
+    TWindowProgress* running_ = nullptr;  // while a run is on
+    bool closeAfterRun_ = false;
+};
+
+}  // namespace durovia
