@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/AppResources.h"
+#include "Platform/Prompts.h"
 
 namespace durovia {
 
@@ -83,9 +84,9 @@ TAboutDialog::TAboutDialog(QWidget* parent, TProgramVersion version) : QDialog(p
     }
 }
 
-void ShowAbout(QWidget* parent) {
+void ShowAbout(TPrompts& prompts, QWidget* parent) {
     TAboutDialog dialog(parent);
-    dialog.exec();
+    prompts.Exec(dialog);
 }
 
 }  // namespace durovia

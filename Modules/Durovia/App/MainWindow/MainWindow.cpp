@@ -602,7 +602,7 @@ void TMainWindow::miFileSaveAsClick() {
 
 void TMainWindow::miFileSettingsClick() {
     TSettingsDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (prompts_.Exec(dialog) == QDialog::Accepted) {
         selectionSettings_.MaxCombinations = SavedMaxVariants();
     }
 }
@@ -748,7 +748,7 @@ void TMainWindow::miCalcAllClick() {
             return;
         }
         int options = design_.CalcOptions();
-        if (!RunCalcDialog(this, options)) {
+        if (!RunCalcDialog(prompts_, this, options)) {
             return;
         }
         design_.SetCalcOptions(options);
@@ -776,7 +776,7 @@ void TMainWindow::miCalcAllClick() {
                 ShowReport(result.Report.Lines(), QString::fromUtf8(kMaxThicknessCaption));
                 break;
             case TSelectionOutcome::Found:
-                list->exec();
+                prompts_.Exec(*list);
                 break;
         }
     });
@@ -820,7 +820,7 @@ void TMainWindow::miHelpMailClick() {
 }
 
 void TMainWindow::miHelpAboutClick() {
-    ShowAbout(this);
+    ShowAbout(prompts_, this);
 }
 
 void TMainWindow::sbCalcSNpClick() {

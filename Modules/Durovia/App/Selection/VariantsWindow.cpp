@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -428,7 +427,7 @@ void TVariantsWindow::btnDrawingsClick() {
 void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,
                   const TVariantList& variants) {
     TVariantsWindow dialog(prompts, design, variants, parent);
-    dialog.exec();
+    prompts.Exec(dialog);
 }
 
 }  // namespace durovia

@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "DataDefs.h"
+#include "KadrixTestUtil.h"
 #include "Layers/AddMaterialDialog.h"
 #include "Materials.h"
 
@@ -22,7 +24,7 @@ using durovia::TMatRec;
 using durovia::TMsgIcon;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
+using kadrix::test_util::SeparatorGuard;
 
 using TCodes = std::vector<int>;
 Q_DECLARE_METATYPE(TCodes)
@@ -156,18 +158,17 @@ class TDlgAddMatTest : public QObject {
     void LabelsNameTheirInputsWhole();
 
   private:
-    char savedSeparator_ = '.';
+    std::optional<SeparatorGuard> separator_;
 };
 
 void TDlgAddMatTest::initTestCase() {
     // The separator of a Russian system: a number that does not convert is
     // named with it.
-    savedSeparator_ = kadrix::DecimalSeparator();
-    kadrix::SetDecimalSeparator(',');
+    separator_.emplace(',');
 }
 
 void TDlgAddMatTest::cleanupTestCase() {
-    kadrix::SetDecimalSeparator(savedSeparator_);
+    separator_.reset();
 }
 
 void TDlgAddMatTest::cleanup() {
@@ -424,10 +425,10 @@ void TDlgAddMatTest::RunAddMatDialogWritesOnlyOnOk() {
     std::string name = "прежнее";
 
     // Escape leaves both as they were.
-    WhenModal<TAddMaterialDialog>([](TAddMaterialDialog* dialog) {
-        Edit(*dialog, "edName")->setText(QStringLiteral("Шлак"));
-        Edit(*dialog, "edE1")->setText("350");
-        QTest::keyClick(Edit(*dialog, "edE1"), Qt::Key_Escape);
+    prompts.When<TAddMaterialDialog>([](TAddMaterialDialog& dialog) {
+        Edit(dialog, "edName")->setText(QStringLiteral("Шлак"));
+        Edit(dialog, "edE1")->setText("350");
+        QTest::keyClick(Edit(dialog, "edE1"), Qt::Key_Escape);
     });
     QVERIFY(!durovia::RunAddMatDialog(prompts, nullptr, rec, name));
     QCOMPARE(rec.Code, 1);
@@ -435,15 +436,16 @@ void TDlgAddMatTest::RunAddMatDialogWritesOnlyOnOk() {
     QCOMPARE(name, std::string("прежнее"));
 
     // Enter in the name presses OK, after a refusal that left the dialog open.
-    WhenModal<TAddMaterialDialog>([](TAddMaterialDialog* dialog) {
-        Edit(*dialog, "edE1")->setText("350");
-        ChooseType(*dialog, kLooseStone);
-        QTest::keyClick(Edit(*dialog, "edName"), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
-        Edit(*dialog, "edName")->setText(QStringLiteral("Щебень фракции 40-80"));
-        QTest::keyClick(Edit(*dialog, "edName"), Qt::Key_Return);
+    prompts.When<TAddMaterialDialog>([](TAddMaterialDialog& dialog) {
+        Edit(dialog, "edE1")->setText("350");
+        ChooseType(dialog, kLooseStone);
+        QTest::keyClick(Edit(dialog, "edName"), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        Edit(dialog, "edName")->setText(QStringLiteral("Щебень фракции 40-80"));
+        QTest::keyClick(Edit(dialog, "edName"), Qt::Key_Return);
     });
     QVERIFY(durovia::RunAddMatDialog(prompts, nullptr, rec, name));
+    QCOMPARE(prompts.Waiting(), 0);
     QCOMPARE(prompts.Boxes.size(), std::size_t(1));
     QCOMPARE(prompts.LastBox(), QStringLiteral("Не задано имя материала!"));
     TMatRec expected;

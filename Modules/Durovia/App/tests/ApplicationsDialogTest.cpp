@@ -8,12 +8,14 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
 #include "DbTables.h"
 #include "Design.h"
+#include "KadrixTestUtil.h"
 #include "MainWindow/ApplicationsDialog.h"
 
 using durovia::TApplicationsDialog;
@@ -21,7 +23,7 @@ using durovia::TDesign;
 using durovia::TMsgIcon;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
+using kadrix::test_util::SeparatorGuard;
 namespace param = durovia::param;
 
 namespace {
@@ -99,21 +101,20 @@ class TDlgCalcSNpTest : public QObject {
     void LabelsNameTheirInputsWhole();
 
   private:
-    char savedSeparator_ = '.';
+    std::optional<SeparatorGuard> separator_;
 };
 
 void TDlgCalcSNpTest::initTestCase() {
     // The separator of a Russian system: a number that does not convert is
     // named with it.
-    savedSeparator_ = kadrix::DecimalSeparator();
-    kadrix::SetDecimalSeparator(',');
+    separator_.emplace(',');
     // The rows below divide by the coefficient the catalogue of tables gives.
     QCOMPARE(double(durovia::RequiredStrengthFactor(0.98L)), double(kFactorAt098));
     QCOMPARE(double(durovia::RequiredStrengthFactor(0.95L)), 1.0);
 }
 
 void TDlgCalcSNpTest::cleanupTestCase() {
-    kadrix::SetDecimalSeparator(savedSeparator_);
+    separator_.reset();
 }
 
 void TDlgCalcSNpTest::OpensWithTheModulusOfTheNumber_data() {
@@ -303,33 +304,34 @@ void TDlgCalcSNpTest::PickReplacesTheValueOnlyOnOk() {
 
     // Cancel after typing leaves the number.
     QString shown;
-    WhenModal<TApplicationsDialog>([&shown](TApplicationsDialog* dialog) {
-        shown = Modulus(*dialog)->text();
-        Modulus(*dialog)->setText("300");
-        QTest::mouseClick(Child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+    prompts.When<TApplicationsDialog>([&shown](TApplicationsDialog& dialog) {
+        shown = Modulus(dialog)->text();
+        Modulus(dialog)->setText("300");
+        QTest::mouseClick(Child<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
     });
     QVERIFY(!durovia::PickApplicationsByModulus(prompts, nullptr, design, value));
     QCOMPARE(shown, QStringLiteral("242"));
     QCOMPARE(double(value), 1e6);
 
     // Escape too.
-    WhenModal<TApplicationsDialog>([](TApplicationsDialog* dialog) {
-        Modulus(*dialog)->setText("300");
-        QTest::keyClick(Modulus(*dialog), Qt::Key_Escape);
+    prompts.When<TApplicationsDialog>([](TApplicationsDialog& dialog) {
+        Modulus(dialog)->setText("300");
+        QTest::keyClick(Modulus(dialog), Qt::Key_Escape);
     });
     QVERIFY(!durovia::PickApplicationsByModulus(prompts, nullptr, design, value));
     QCOMPARE(double(value), 1e6);
 
     // A refused OK, then Enter with a surface modulus.
-    WhenModal<TApplicationsDialog>([](TApplicationsDialog* dialog) {
-        Modulus(*dialog)->setText("1e6");
-        QTest::keyClick(Modulus(*dialog), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
-        Case(*dialog)->setCurrentIndex(1);
-        Modulus(*dialog)->setText("250");
-        QTest::keyClick(Modulus(*dialog), Qt::Key_Return);
+    prompts.When<TApplicationsDialog>([](TApplicationsDialog& dialog) {
+        Modulus(dialog)->setText("1e6");
+        QTest::keyClick(Modulus(dialog), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        Case(dialog)->setCurrentIndex(1);
+        Modulus(dialog)->setText("250");
+        QTest::keyClick(Modulus(dialog), Qt::Key_Return);
     });
     QVERIFY(durovia::PickApplicationsByModulus(prompts, nullptr, design, value));
+    QCOMPARE(prompts.Waiting(), 0);
     QCOMPARE(prompts.Boxes.size(), std::size_t(1));
     QVERIFY(!prompts.LastBox().contains(QStringLiteral("inf"), Qt::CaseInsensitive));
     const long double expected = std::pow(10.0L, 250 / kFactorAt098 / 98.65L + 3.55L);

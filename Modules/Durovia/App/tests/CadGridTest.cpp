@@ -12,14 +12,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
+#include "KadrixTestUtil.h"
 #include "Layers/CadGrid.h"
 
 using durovia::CadGrid;
 using durovia::test_util::TScriptedPrompts;
+using kadrix::test_util::SeparatorGuard;
 
 namespace {
 
@@ -139,16 +142,15 @@ class TCadGridTest : public QObject {
     void CopiesTheSelectedBlock();
 
   private:
-    char savedSeparator_ = '.';
+    std::optional<SeparatorGuard> separator_;
 };
 
 void TCadGridTest::initTestCase() {
-    savedSeparator_ = kadrix::DecimalSeparator();
-    kadrix::SetDecimalSeparator(',');
+    separator_.emplace(',');
 }
 
 void TCadGridTest::cleanupTestCase() {
-    kadrix::SetDecimalSeparator(savedSeparator_);
+    separator_.reset();
 }
 
 void TCadGridTest::ShowsTheRecordsAndAnEmptyRow() {
