@@ -142,7 +142,7 @@ bool ShowDrawing(TPrompts& prompts, QWidget* parent, const QString& fileName) {
         window->LoadDrawing(fileName);
     });
     if (loaded) {
-        window->exec();
+        prompts.Exec(*window);
     }
     delete window.data();
     return loaded;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/AppResources.h"
+#include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
 
 namespace durovia {
@@ -78,9 +79,9 @@ TAboutDialog::TAboutDialog(QWidget* parent, TProgramVersion version) : QDialog(p
     CenterWindow(this, sizeHint());
 }
 
-void ShowAbout(QWidget* parent) {
+void ShowAbout(TPrompts& prompts, QWidget* parent) {
     TAboutDialog dialog(parent);
-    dialog.exec();
+    prompts.Exec(dialog);
 }
 
 }  // namespace durovia

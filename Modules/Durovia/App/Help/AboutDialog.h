@@ -9,6 +9,8 @@ class QLabel;
 
 namespace durovia {
 
+class TPrompts;
+
 inline constexpr const char* kAboutVersionFormat = "Версия %d.%d (%s)";
 
 // TAboutDialog: a fixed dialog centred on the screen with the program's name,
@@ -26,6 +28,6 @@ class TAboutDialog : public QDialog {
 };
 
 // Opens the About box and destroys it when it is closed.
-void ShowAbout(QWidget* parent);
+void ShowAbout(TPrompts& prompts, QWidget* parent);
 
 }  // namespace durovia

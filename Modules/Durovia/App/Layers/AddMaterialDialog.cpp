@@ -245,7 +245,7 @@ void TAddMaterialDialog::accept() {
 
 bool RunAddMatDialog(TPrompts& prompts, QWidget* parent, TMatRec& rec, std::string& name) {
     TAddMaterialDialog dialog(prompts, parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (prompts.Exec(dialog) != QDialog::Accepted) {
         return false;
     }
     rec = dialog.Rec();

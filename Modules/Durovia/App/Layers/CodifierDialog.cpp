@@ -95,7 +95,7 @@ bool RunMatLibDialog(TPrompts& prompts, QWidget* parent) {
     tree.SetModified(false);
     extra.SetModified(false);
 
-    if (dialog.exec() != QDialog::Accepted) {
+    if (prompts.Exec(dialog) != QDialog::Accepted) {
         return false;
     }
     // Only the rows move: the tables keep their own OnChange.

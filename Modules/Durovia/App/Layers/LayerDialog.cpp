@@ -303,7 +303,7 @@ void TLayerDialog::btnAddMatClick() {
 std::optional<TLayer> EditLayer(TPrompts& prompts, QWidget* parent, bool existing,
                                 const TLayerRow& row) {
     TLayerDialog dialog(prompts, MaterialTree(), existing, row, parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (prompts.Exec(dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
     return dialog.Layer();

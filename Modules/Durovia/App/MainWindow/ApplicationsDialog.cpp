@@ -98,7 +98,7 @@ void TApplicationsDialog::accept() {
 bool PickApplicationsByModulus(TPrompts& prompts, QWidget* parent, const TDesign& design,
                                long double& value) {
     TApplicationsDialog dialog(prompts, design, value, parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (prompts.Exec(dialog) != QDialog::Accepted) {
         return false;
     }
     value = dialog.Value();

@@ -169,7 +169,7 @@ void TMainWindow::miFileSaveAsClick() {
 
 void TMainWindow::miFileSettingsClick() {
     TSettingsDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (prompts_.Exec(dialog) == QDialog::Accepted) {
         selectionSettings_.MaxCombinations = SavedMaxVariants();
     }
 }

@@ -448,7 +448,7 @@ void TMainWindow::miCalcAllClick() {
             return;
         }
         int options = design_.CalcOptions();
-        if (!RunCalcDialog(this, options)) {
+        if (!RunCalcDialog(prompts_, this, options)) {
             return;
         }
         document_.SetCalcOptions(options);
@@ -477,7 +477,7 @@ void TMainWindow::miCalcAllClick() {
                 ShowReport(result.Report.Lines(), QString::fromUtf8(kMaxThicknessCaption));
                 break;
             case TSelectionOutcome::Found:
-                list->exec();
+                prompts_.Exec(*list);
                 break;
         }
     });
@@ -521,7 +521,7 @@ void TMainWindow::miHelpMailClick() {
 }
 
 void TMainWindow::miHelpAboutClick() {
-    ShowAbout(this);
+    ShowAbout(prompts_, this);
 }
 
 void TMainWindow::sbCalcSNpClick() {

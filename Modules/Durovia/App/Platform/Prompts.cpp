@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -130,6 +131,10 @@ bool TQtPrompts::OpenExternal(const QUrl& url) {
 
 void TQtPrompts::Beep() {
     QApplication::beep();
+}
+
+int TQtPrompts::Exec(QDialog& dialog) {
+    return dialog.exec();
 }
 
 TWaitCursor::TWaitCursor() {

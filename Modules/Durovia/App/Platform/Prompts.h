@@ -1,5 +1,6 @@
-// The message boxes, questions and file choices of the window, behind one
-// interface, and the central handler that shows an error of a command.
+// The message boxes, questions, file choices, modal dialogs and desktop
+// handlers of the window, behind one interface, and the central handler that
+// shows an error of a command.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class QDialog;
 class QPrinter;
 class QUrl;
 class QWidget;
@@ -37,9 +39,10 @@ QString MsgBoxCaption(TMsgIcon icon);
 // "." itself do not).
 QString ErrorBoxText(const QString& message);
 
-// TPrompts is everything modal the window asks of the user, so that a test can
-// answer in its place. The window and its dialogs take it by reference; it
-// must outlive them.
+// TPrompts is everything modal the window asks of the user and everything it
+// hands to the desktop (a program for a document, the printer, the beep), so
+// that a test can answer in its place. The window and its dialogs take it by
+// reference; it must outlive them.
 class TPrompts {
   public:
     virtual ~TPrompts() = default;
@@ -63,6 +66,10 @@ class TPrompts {
     // Hands a document, a web address or a mail address to the desktop's
     // default application; false when the desktop could not start one.
     virtual bool OpenExternal(const QUrl& url) = 0;
+    // Runs `dialog` modally, as QDialog::exec does, and answers its result
+    // (QDialog::Accepted, QDialog::Rejected or what done() was given). Every
+    // modal dialog of the window runs through here.
+    virtual int Exec(QDialog& dialog) = 0;
 };
 
 // The real dialogs of Qt.
@@ -77,6 +84,7 @@ class TQtPrompts : public TPrompts {
     bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
     void Beep() override;
     bool OpenExternal(const QUrl& url) override;
+    int Exec(QDialog& dialog) override;
 };
 
 // The error box: the application title as caption, the error icon, OK, and

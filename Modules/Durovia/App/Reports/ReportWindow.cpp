@@ -384,7 +384,7 @@ void TReportWindow::CopySelection() const {
 void ShowMessages(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
                   const QString& caption, const QString& projectFile) {
     TReportWindow dialog(prompts, caption, lines, parent, projectFile);
-    dialog.exec();
+    prompts.Exec(dialog);
 }
 
 }  // namespace durovia

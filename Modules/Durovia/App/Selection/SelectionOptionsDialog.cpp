@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
 #include "VariantCheck.h"
 
@@ -56,9 +57,9 @@ int TSelectionOptionsDialog::Options() const {
     return options;
 }
 
-bool RunCalcDialog(QWidget* parent, int& options) {
+bool RunCalcDialog(TPrompts& prompts, QWidget* parent, int& options) {
     TSelectionOptionsDialog dialog(options, parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (prompts.Exec(dialog) != QDialog::Accepted) {
         return false;
     }
     options = dialog.Options();

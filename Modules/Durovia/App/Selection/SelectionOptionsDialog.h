@@ -7,6 +7,8 @@ class QCheckBox;
 
 namespace durovia {
 
+class TPrompts;
+
 // TSelectionOptionsDialog ("Подбор конструкции") offers the four checks of the selection
 // as boxes set from the options. OK keeps the bits of the checked boxes only,
 // so the two checks it does not offer (bending, static load) are cleared.
@@ -28,6 +30,6 @@ class TSelectionOptionsDialog : public QDialog {
 
 // Runs the dialog; on OK replaces `options` and answers true, on "Отмена"
 // or Escape leaves it and answers false.
-bool RunCalcDialog(QWidget* parent, int& options);
+bool RunCalcDialog(TPrompts& prompts, QWidget* parent, int& options);
 
 }  // namespace durovia

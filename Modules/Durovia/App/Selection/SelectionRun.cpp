@@ -44,8 +44,7 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
     // "Стоп".
     std::thread worker;
     try {
-        worker =
-            settings.StartThread ? settings.StartThread(run) : std::thread(run);
+        worker = settings.StartThread ? settings.StartThread(run) : std::thread(run);
     } catch (const std::system_error&) {
         progress.RunsOnWindowThread();
         QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);

@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -393,7 +392,7 @@ void TVariantsWindow::btnDrawingsClick() {
 void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,
                   const TVariantList& variants, const QString& projectFile) {
     TVariantsWindow dialog(prompts, design, variants, projectFile, parent);
-    dialog.exec();
+    prompts.Exec(dialog);
 }
 
 }  // namespace durovia

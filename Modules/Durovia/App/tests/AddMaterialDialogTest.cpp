@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,7 +24,6 @@ using durovia::TMatRec;
 using durovia::TMsgIcon;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 using kadrix::test_util::SeparatorGuard;
 
 using TCodes = std::vector<int>;
@@ -414,10 +414,10 @@ void TDlgAddMatTest::RunAddMatDialogWritesOnlyOnOk() {
     std::string name = "прежнее";
 
     // Escape leaves both as they were.
-    WhenModal<TAddMaterialDialog>([](TAddMaterialDialog* dialog) {
-        Edit(*dialog, "edName")->setText(QStringLiteral("Шлак"));
-        Edit(*dialog, "edE1")->setText("350");
-        QTest::keyClick(Edit(*dialog, "edE1"), Qt::Key_Escape);
+    prompts.When<TAddMaterialDialog>([](TAddMaterialDialog& dialog) {
+        Edit(dialog, "edName")->setText(QStringLiteral("Шлак"));
+        Edit(dialog, "edE1")->setText("350");
+        QTest::keyClick(Edit(dialog, "edE1"), Qt::Key_Escape);
     });
     QVERIFY(!durovia::RunAddMatDialog(prompts, nullptr, rec, name));
     QCOMPARE(rec.Code, 1);
@@ -425,15 +425,16 @@ void TDlgAddMatTest::RunAddMatDialogWritesOnlyOnOk() {
     QCOMPARE(name, std::string("прежнее"));
 
     // Enter in the name presses OK, after a refusal that left the dialog open.
-    WhenModal<TAddMaterialDialog>([](TAddMaterialDialog* dialog) {
-        Edit(*dialog, "edE1")->setText("350");
-        ChooseType(*dialog, kLooseStone);
-        QTest::keyClick(Edit(*dialog, "edName"), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
-        Edit(*dialog, "edName")->setText(QStringLiteral("Щебень фракции 40-80"));
-        QTest::keyClick(Edit(*dialog, "edName"), Qt::Key_Return);
+    prompts.When<TAddMaterialDialog>([](TAddMaterialDialog& dialog) {
+        Edit(dialog, "edE1")->setText("350");
+        ChooseType(dialog, kLooseStone);
+        QTest::keyClick(Edit(dialog, "edName"), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        Edit(dialog, "edName")->setText(QStringLiteral("Щебень фракции 40-80"));
+        QTest::keyClick(Edit(dialog, "edName"), Qt::Key_Return);
     });
     QVERIFY(durovia::RunAddMatDialog(prompts, nullptr, rec, name));
+    QCOMPARE(prompts.Waiting(), 0);
     QCOMPARE(prompts.Boxes.size(), std::size_t(1));
     QCOMPARE(prompts.LastBox(), QStringLiteral("Не задано имя материала!"));
     TMatRec expected;

@@ -10,13 +10,15 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstdint>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
@@ -31,7 +33,6 @@
 using namespace durovia;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 
 namespace {
 
@@ -124,9 +125,9 @@ class AppStartTest : public QObject {
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvLayers"));
         list->setCurrentItem(list->topLevelItem(0));
         QString price;
-        WhenModal<TLayerDialog>([&price](TLayerDialog* dialog) {
-            price = Child<QLineEdit>(*dialog, QStringLiteral("edPrice"))->text();
-            dialog->reject();
+        prompts.When<TLayerDialog>([&price](TLayerDialog& dialog) {
+            price = Child<QLineEdit>(dialog, QStringLiteral("edPrice"))->text();
+            dialog.reject();
         });
         window.btnEditClick();
         QCOMPARE(price, QStringLiteral("3,2"));
@@ -148,20 +149,20 @@ class AppStartTest : public QObject {
         TSettingsDialog again;
         QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cbDecimalSeparator"))->currentIndex(),
                  1);
-        WhenModal<TLayerDialog>([&edited](TLayerDialog* dialog) {
+        prompts.When<TLayerDialog>([&edited](TLayerDialog& dialog) {
             edited = true;
-            dialog->reject();
+            dialog.reject();
         });
         window.btnEditClick();
         QVERIFY(edited);
-        auto lines = std::make_shared<std::vector<std::string>>();
-        WhenModal<TReportWindow>([lines](TReportWindow* view) {
-            *lines = view->Lines();
-            view->reject();
+        std::vector<std::string> lines;
+        prompts.When<TReportWindow>([&lines](TReportWindow& view) {
+            lines = view.Lines();
+            view.reject();
         });
         window.miCalcLoadingsClick();
-        QVERIFY(lines->size() > 3);
-        QCOMPARE((*lines)[1], std::string("Диаметр штампа расчетного колеса - 39,000 см"));
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines[1], std::string("Диаметр штампа расчетного колеса - 39,000 см"));
     }
 
     void maxVariantsSetting() {
@@ -248,8 +249,12 @@ class AppStartTest : public QObject {
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         prompts.Answers.push_back(msg_button::No);
+        // The project opens once the drop has ended, from the event loop, and
+        // the window's title names it then.
+        QSignalSpy titled(&window, &QWidget::windowTitleChanged);
         QApplication::sendEvent(&window, &drop);
-        QTRY_COMPARE(window.Document().FileName(), Ss(kSample));
+        QVERIFY(titled.wait());
+        QCOMPARE(window.Document().FileName(), Ss(kSample));
         QCOMPARE(prompts.Boxes.front().Text,
                  QStringLiteral("Сохранить изменения в файле \"Без имени\"?"));
         QVERIFY(!window.Document().Modified());

@@ -1,23 +1,27 @@
 // Helpers shared by the tests of the windows: prompts that answer from a
-// script and record what they were asked.
+// script, act on the dialogs the window runs and record what they were asked,
+// and a watch that acts on a window when it is shown.
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Materials.h"
@@ -37,6 +41,12 @@ struct TAskedBox {
 // queues the test fills, and records each one. An empty queue answers No
 // where it is offered (then OK, Cancel, Yes), so that nothing is saved by
 // surprise, an empty file name (cancel) and no printer.
+//
+// A modal dialog the window runs goes to the first waiting handler of its
+// type (When), called from inside Exec with the dialog shown, modal and
+// active, as exec() would have it; what the handler leaves is the dialog's
+// answer. A dialog no handler waits for is answered Rejected unless
+// ExecUnhandled asks to run it for real.
 class TScriptedPrompts : public TPrompts {
   public:
     std::deque<int> Answers;
@@ -56,6 +66,10 @@ class TScriptedPrompts : public TPrompts {
     // What was handed to the desktop, and whether the desktop takes it.
     std::vector<QUrl> Opened;
     bool DesktopOpens = true;
+    // The class names of the dialogs run, in order, handled or not.
+    std::vector<QString> Dialogs;
+    // Runs a dialog that no handler waits for with its own exec().
+    bool ExecUnhandled = false;
 
     int MsgBox(QWidget*, const QString& text, int buttons, TMsgIcon icon,
                const QString& caption = {}) override {
@@ -103,10 +117,74 @@ class TScriptedPrompts : public TPrompts {
         return DesktopOpens;
     }
 
+    int Exec(QDialog& dialog) override {
+        Dialogs.push_back(QString::fromLatin1(dialog.metaObject()->className()));
+        const auto found = std::find_if(handlers_.begin(), handlers_.end(),
+                                        [&dialog](const THandler& h) { return h.Takes(dialog); });
+        if (found == handlers_.end()) {
+            if (ExecUnhandled) {
+                return dialog.exec();
+            }
+            qWarning("no handler for the dialog %s: answered Rejected",
+                     dialog.metaObject()->className());
+            return QDialog::Rejected;
+        }
+        // Taken off the queue first: the handler may run further dialogs.
+        const std::function<int(QDialog&)> handle = std::move(found->Handle);
+        handlers_.erase(found);
+        // As exec() shows it: modal, with its answer reset, and with the
+        // keyboard, so that the keys a handler types reach it.
+        const bool wasModal = dialog.testAttribute(Qt::WA_ShowModal);
+        dialog.setAttribute(Qt::WA_ShowModal, true);
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        if (!QTest::qWaitForWindowActive(&dialog)) {
+            qWarning("the dialog %s did not become active", dialog.metaObject()->className());
+        }
+        const int answer = handle(dialog);
+        dialog.hide();
+        dialog.setAttribute(Qt::WA_ShowModal, wasModal);
+        return answer;
+    }
+
+    // Queues `handler` for the next dialog of type T (or derived from it)
+    // that the window runs. The handler takes the dialog (T&) and either
+    // answers the result Exec returns (int) or closes the dialog as a user
+    // would (void), the dialog's result then being the answer.
+    template <typename T, typename F>
+    void When(F handler) {
+        THandler entry;
+        entry.Takes = [](QDialog& dialog) { return qobject_cast<T*>(&dialog) != nullptr; };
+        entry.Handle = [handler = std::move(handler)](QDialog& dialog) mutable -> int {
+            T& typed = *qobject_cast<T*>(&dialog);
+            if constexpr (std::is_void_v<std::invoke_result_t<F&, T&>>) {
+                handler(typed);
+                return dialog.result();
+            } else {
+                return handler(typed);
+            }
+        };
+        handlers_.push_back(std::move(entry));
+    }
+    // How many dialogs of exactly the class T were run.
+    template <typename T>
+    int Ran() const {
+        const QString name = QString::fromLatin1(T::staticMetaObject.className());
+        return static_cast<int>(std::count(Dialogs.begin(), Dialogs.end(), name));
+    }
+    // The handlers no dialog has taken yet.
+    int Waiting() const { return static_cast<int>(handlers_.size()); }
+
     // The text of the last box, or the empty text.
     QString LastBox() const { return Boxes.empty() ? QString() : Boxes.back().Text; }
 
   private:
+    struct THandler {
+        std::function<bool(QDialog&)> Takes;
+        std::function<int(QDialog&)> Handle;
+    };
+    std::deque<THandler> handlers_;
+
     static QString Take(std::deque<QString>& queue) {
         if (queue.empty()) {
             return {};
@@ -117,34 +195,46 @@ class TScriptedPrompts : public TPrompts {
     }
 };
 
-// Runs `act` on the modal dialog of type T as soon as one is open and has the
-// keyboard, from the event loop that the dialog's exec() runs: a dialog is
-// modal before it is active, and on a busy machine keys typed in between
-// reach no one. The watch belongs to the
-// application and ends after it acted or after about ten seconds; a test that
-// expects no dialog deletes the watch it gets back, so that it cannot act on
-// the dialog of a later test.
+// TWhenShown acts on the first window of type T shown while it lives: for
+// windows the program shows rather than runs through TPrompts::Exec (the
+// progress window). `act` runs from the event loop that shows the window,
+// posted at its Show event, so that show() has returned first.
 template <typename T>
-QPointer<QTimer> WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer(qApp);
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            if (!QTest::qWaitForWindowActive(dialog)) {
-                qWarning("the dialog %s did not become active", dialog->metaObject()->className());
+class TWhenShown : public QObject {
+  public:
+    explicit TWhenShown(std::function<void(T&)> act) : act_(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
+    ~TWhenShown() override { qApp->removeEventFilter(this); }
+    TWhenShown(const TWhenShown&) = delete;
+    TWhenShown& operator=(const TWhenShown&) = delete;
+
+    // Whether `act` has run.
+    bool Acted() const { return acted_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Show) {
+            if (auto* window = qobject_cast<T*>(watched)) {
+                seen_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, shown = QPointer<T>(window)] {
+                        if (shown) {
+                            acted_ = true;
+                            act_(*shown);
+                        }
+                    },
+                    Qt::QueuedConnection);
             }
-            act(dialog);
-        } else if (++*ticks > 2000) {
-            timer->stop();
-            timer->deleteLater();
         }
-    });
-    timer->start();
-    return timer;
-}
+        return false;
+    }
+
+  private:
+    std::function<void(T&)> act_;
+    bool seen_ = false;
+    bool acted_ = false;
+};
 
 // The child control `name` of a window; a missing one fails the test with an
 // exception naming it, instead of a crash on a null pointer.

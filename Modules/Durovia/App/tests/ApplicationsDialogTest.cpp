@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "AppTestUtil.h"
@@ -22,7 +23,6 @@ using durovia::TDesign;
 using durovia::TMsgIcon;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 using kadrix::test_util::SeparatorGuard;
 namespace param = durovia::param;
 
@@ -297,33 +297,34 @@ void TDlgCalcSNpTest::PickReplacesTheValueOnlyOnOk() {
 
     // Cancel after typing leaves the number.
     QString shown;
-    WhenModal<TApplicationsDialog>([&shown](TApplicationsDialog* dialog) {
-        shown = Modulus(*dialog)->text();
-        Modulus(*dialog)->setText("300");
-        QTest::mouseClick(Child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+    prompts.When<TApplicationsDialog>([&shown](TApplicationsDialog& dialog) {
+        shown = Modulus(dialog)->text();
+        Modulus(dialog)->setText("300");
+        QTest::mouseClick(Child<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
     });
     QVERIFY(!durovia::PickApplicationsByModulus(prompts, nullptr, design, value));
     QCOMPARE(shown, QStringLiteral("242"));
     QCOMPARE(double(value), 1e6);
 
     // Escape too.
-    WhenModal<TApplicationsDialog>([](TApplicationsDialog* dialog) {
-        Modulus(*dialog)->setText("300");
-        QTest::keyClick(Modulus(*dialog), Qt::Key_Escape);
+    prompts.When<TApplicationsDialog>([](TApplicationsDialog& dialog) {
+        Modulus(dialog)->setText("300");
+        QTest::keyClick(Modulus(dialog), Qt::Key_Escape);
     });
     QVERIFY(!durovia::PickApplicationsByModulus(prompts, nullptr, design, value));
     QCOMPARE(double(value), 1e6);
 
     // A refused OK, then Enter with a surface modulus.
-    WhenModal<TApplicationsDialog>([](TApplicationsDialog* dialog) {
-        Modulus(*dialog)->setText("1e6");
-        QTest::keyClick(Modulus(*dialog), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
-        Case(*dialog)->setCurrentIndex(1);
-        Modulus(*dialog)->setText("250");
-        QTest::keyClick(Modulus(*dialog), Qt::Key_Return);
+    prompts.When<TApplicationsDialog>([](TApplicationsDialog& dialog) {
+        Modulus(dialog)->setText("1e6");
+        QTest::keyClick(Modulus(dialog), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        Case(dialog)->setCurrentIndex(1);
+        Modulus(dialog)->setText("250");
+        QTest::keyClick(Modulus(dialog), Qt::Key_Return);
     });
     QVERIFY(durovia::PickApplicationsByModulus(prompts, nullptr, design, value));
+    QCOMPARE(prompts.Waiting(), 0);
     QCOMPARE(prompts.Boxes.size(), std::size_t(1));
     QVERIFY(!prompts.LastBox().contains(QStringLiteral("inf"), Qt::CaseInsensitive));
     const long double expected = std::pow(10.0L, 250 / kFactorAt098 / 98.65L + 3.55L);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AppTestUtil.h"

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,7 +33,6 @@ using durovia::CadView;
 using durovia::TDrawingWindow;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 using kadrix::test_util::SeparatorGuard;
 
 namespace {
@@ -683,15 +681,16 @@ void TCadViewTest::ShowsASavedConstructionDrawing() {
     std::size_t entities = 0;
     QRect drawn;
     QSize viewSize;
-    WhenModal<TDrawingWindow>([&](TDrawingWindow* window) {
-        caption = window->windowTitle();
-        entities = window->Drawing().ModelSpace().Entities().size();
-        const QImage image = Picture(*window->View());
+    prompts.When<TDrawingWindow>([&](TDrawingWindow& window) {
+        caption = window.windowTitle();
+        entities = window.Drawing().ModelSpace().Entities().size();
+        const QImage image = Picture(*window.View());
         drawn = DrawnBox(image);
         viewSize = image.size();
-        window->accept();
+        window.accept();
     });
     QVERIFY(durovia::ShowDrawing(prompts, nullptr, path));
+    QCOMPARE(prompts.Waiting(), 0);
     QCOMPARE(caption, QFileInfo(path).absoluteFilePath());
     QCOMPARE(entities, drawing.ModelSpace().Entities().size());
     QVERIFY(prompts.Boxes.empty());
@@ -731,14 +730,8 @@ void TCadViewTest::UnreadableFileShowsTheReaderError() {
     QVERIFY(!reason.isEmpty());
 
     TScriptedPrompts prompts;
-    bool shown = false;
-    QPointer<QTimer> watch = WhenModal<TDrawingWindow>([&](TDrawingWindow* window) {
-        shown = true;
-        window->reject();
-    });
     QVERIFY(!durovia::ShowDrawing(prompts, nullptr, path));
-    delete watch.data();
-    QVERIFY(!shown);
+    QCOMPARE(prompts.Ran<TDrawingWindow>(), 0);
     QCOMPARE(prompts.Boxes.size(), std::size_t(1));
     QCOMPARE(prompts.Boxes[0].Icon, durovia::TMsgIcon::Error);
     QCOMPARE(prompts.Boxes[0].Text, durovia::ErrorBoxText(reason));

@@ -26,7 +26,6 @@
 using namespace durovia;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 
 namespace {
 
@@ -49,13 +48,13 @@ QString CodesByDbfread(const QString& path) {
 
 // Adds "Щебень местный" (unbound gravel, E1 350) through the layer dialog's
 // "Добавить материал".
-void AddLocalGravel(TLayerDialog& layer) {
-    WhenModal<TAddMaterialDialog>([](TAddMaterialDialog* add) {
-        add->findChild<QLineEdit*>(QStringLiteral("edName"))
+void AddLocalGravel(TScriptedPrompts& prompts, TLayerDialog& layer) {
+    prompts.When<TAddMaterialDialog>([](TAddMaterialDialog& add) {
+        add.findChild<QLineEdit*>(QStringLiteral("edName"))
             ->setText(QStringLiteral("Щебень местный"));
-        add->findChild<QComboBox*>(QStringLiteral("cbMatType"))->setCurrentIndex(3);
-        add->findChild<QLineEdit*>(QStringLiteral("edE1"))->setText(QStringLiteral("350"));
-        add->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        add.findChild<QComboBox*>(QStringLiteral("cbMatType"))->setCurrentIndex(3);
+        add.findChild<QLineEdit*>(QStringLiteral("edE1"))->setText(QStringLiteral("350"));
+        add.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
     });
     layer.findChild<QPushButton*>(QStringLiteral("btnAddMat"))->click();
 }
@@ -100,8 +99,9 @@ class CatalogueWindowTest : public QObject {
     void codifierWithoutChangeWritesNothing() {
         TScriptedPrompts prompts;
         TMainWindow window(prompts);
-        WhenModal<TCodifierDialog>([](TCodifierDialog* dialog) { dialog->accept(); });
+        prompts.When<TCodifierDialog>([](TCodifierDialog& dialog) { dialog.accept(); });
         window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
+        QCOMPARE(prompts.Waiting(), 0);
         QVERIFY(prompts.Boxes.empty());
         QVERIFY(!QDir(user_->path()).exists());
         QVERIFY(!QFile::exists(Shipped(kExtraMaterialsFile)));
@@ -113,21 +113,24 @@ class CatalogueWindowTest : public QObject {
         TScriptedPrompts prompts;
         TMainWindow window(prompts);
         bool assigned = false;
-        WhenModal<TLayerDialog>([&](TLayerDialog* layer) {
-            AddLocalGravel(*layer);
+        prompts.When<TLayerDialog>([&](TLayerDialog& layer) {
+            AddLocalGravel(prompts, layer);
             // The new material is in the tree, selected and ready to assign.
-            auto* tree = layer->findChild<QTreeWidget*>(QStringLiteral("tvMaterials"));
+            auto* tree = layer.findChild<QTreeWidget*>(QStringLiteral("tvMaterials"));
             QTreeWidgetItem* item = tree->currentItem();
             if (item && item->text(0) == QStringLiteral("Щебень местный")) {
-                layer->findChild<QPushButton*>(QStringLiteral("btnSet"))->click();
-                layer->findChild<QLineEdit*>(QStringLiteral("edHmin"))
+                layer.findChild<QPushButton*>(QStringLiteral("btnSet"))->click();
+                layer.findChild<QLineEdit*>(QStringLiteral("edHmin"))
                     ->setText(QStringLiteral("20"));
                 assigned = true;
             }
-            layer->accept();
+            layer.accept();
         });
         window.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
         QVERIFY(assigned);
+        QCOMPARE(prompts.Dialogs,
+                 (std::vector<QString>{QStringLiteral("durovia::TLayerDialog"),
+                                       QStringLiteral("durovia::TAddMaterialDialog")}));
         QVERIFY(prompts.Boxes.empty());
         QCOMPARE(window.Design().LayerRow(0).Values[4], std::to_string(code));
         QCOMPARE(window.Design().LayerRow(0).Name, std::string("Щебень местный"));
@@ -156,9 +159,9 @@ class CatalogueWindowTest : public QObject {
         const int treeRows = MaterialTree().RowCount();
         TScriptedPrompts prompts;
         TMainWindow window(prompts);
-        WhenModal<TLayerDialog>([](TLayerDialog* layer) {
-            AddLocalGravel(*layer);
-            layer->reject();
+        prompts.When<TLayerDialog>([&prompts](TLayerDialog& layer) {
+            AddLocalGravel(prompts, layer);
+            layer.reject();
         });
         window.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
         QCOMPARE(
@@ -177,18 +180,18 @@ class CatalogueWindowTest : public QObject {
         TScriptedPrompts prompts;
         TMainWindow window(prompts);
         auto deleteFirst = [](bool ok) {
-            return [ok](TCodifierDialog* dialog) {
-                auto* grid = dialog->findChild<CadGrid*>(QStringLiteral("cgExtraMat"));
+            return [ok](TCodifierDialog& dialog) {
+                auto* grid = dialog.findChild<CadGrid*>(QStringLiteral("cgExtraMat"));
                 grid->Array().Delete(0);
-                ok ? dialog->accept() : dialog->reject();
+                ok ? dialog.accept() : dialog.reject();
             };
         };
-        WhenModal<TCodifierDialog>(deleteFirst(false));
+        prompts.When<TCodifierDialog>(deleteFirst(false));
         window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
         QCOMPARE(ExtraMaterials().RowCount(), 2);
         QVERIFY(!QDir(user_->path()).exists());
 
-        WhenModal<TCodifierDialog>(deleteFirst(true));
+        prompts.When<TCodifierDialog>(deleteFirst(true));
         window.findChild<QAction*>(QStringLiteral("miHelpMaterials"))->trigger();
         QCOMPARE(ExtraMaterials().RowCount(), 1);
         QCOMPARE(CodesByDbfread(User(kExtraMaterialsFile)), QStringLiteral("10001"));
@@ -208,24 +211,20 @@ class CatalogueWindowTest : public QObject {
 
         // An empty field stops before the dialog.
         snp->setText(QString());
-        QPointer<QTimer> none =
-            WhenModal<TApplicationsDialog>([](TApplicationsDialog* d) { d->reject(); });
         button->click();
         QCOMPARE(prompts.LastBox(),
                  QStringLiteral("Не задана величина суммарного числа приложний расчетной "
                                 "нагрузки."));
-        QTest::qWait(30);
-        QVERIFY(none);
-        delete none;
+        QCOMPARE(prompts.Ran<TApplicationsDialog>(), 0);
 
         // 1 000 000 applications show 242 MPa; 250 MPa give 10^(250/98.65 + 3.55).
         snp->setText(QStringLiteral("1000000"));
         QString shown;
-        WhenModal<TApplicationsDialog>([&shown](TApplicationsDialog* d) {
-            auto* modul = d->findChild<QLineEdit*>(QStringLiteral("edModul"));
+        prompts.When<TApplicationsDialog>([&shown](TApplicationsDialog& d) {
+            auto* modul = d.findChild<QLineEdit*>(QStringLiteral("edModul"));
             shown = modul->text();
             modul->setText(QStringLiteral("250"));
-            d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+            d.findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
         });
         button->click();
         QCOMPARE(shown, QStringLiteral("242"));
@@ -233,8 +232,9 @@ class CatalogueWindowTest : public QObject {
         QVERIFY(window.Document().Modified());
 
         // Cancel leaves the field.
-        WhenModal<TApplicationsDialog>([](TApplicationsDialog* d) { d->reject(); });
+        prompts.When<TApplicationsDialog>([](TApplicationsDialog& d) { d.reject(); });
         button->click();
+        QCOMPARE(prompts.Waiting(), 0);
         QCOMPARE(snp->text(), QStringLiteral("1213981"));
     }
 };

@@ -25,7 +25,6 @@ using durovia::TMatRec;
 using durovia::TTreeRec;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 
 namespace {
 
@@ -94,21 +93,21 @@ void RenameTreeRow(TCodifierDialog& dialog) {
 // dialog open for the closing step.
 bool Run(TScriptedPrompts& prompts, const TAction& action, const QString& closer,
          bool* stayedOpen = nullptr) {
-    WhenModal<TCodifierDialog>([&](TCodifierDialog* dialog) {
+    prompts.When<TCodifierDialog>([&](TCodifierDialog& dialog) {
         if (action) {
-            action(*dialog);
+            action(dialog);
         }
         if (stayedOpen != nullptr) {
-            *stayedOpen = dialog->isVisible();
+            *stayedOpen = dialog.isVisible();
         }
         if (closer == "Escape") {
             QWidget* target = QApplication::focusWidget();
-            if (target == nullptr || target->window() != dialog) {
-                target = dialog;
+            if (target == nullptr || target->window() != &dialog) {
+                target = &dialog;
             }
             QTest::keyClick(target, Qt::Key_Escape);
         } else {
-            QTest::mouseClick(Child<QPushButton>(*dialog, closer), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, closer), Qt::LeftButton);
         }
     });
     return durovia::RunMatLibDialog(prompts, nullptr);

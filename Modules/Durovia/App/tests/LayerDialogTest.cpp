@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -563,24 +562,21 @@ void TMatPropTest::EditLayerWritesOnlyOnOk() {
 
     // The codifier of the program is the one shown.
     QStringList outline;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TLayerDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        outline = Outline(*dialog);
-        Edit(*dialog, "edHmax")->setText("10");
+    prompts.When<TLayerDialog>([&](TLayerDialog& dialog) {
+        outline = Outline(dialog);
+        Edit(dialog, "edHmax")->setText("10");
         // Escape pressed where the focus is.
-        QTest::keyClick(Tree(*dialog), Qt::Key_Escape);
+        QTest::keyClick(Tree(dialog), Qt::Key_Escape);
     });
     QVERIFY(!durovia::EditLayer(prompts, nullptr, true, original));
     QCOMPARE(outline.size(), 8);
 
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TLayerDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        Edit(*dialog, "edHmax")->setText("10");
-        QTest::mouseClick(Button(*dialog, "OkBtn"), Qt::LeftButton);
+    prompts.When<TLayerDialog>([](TLayerDialog& dialog) {
+        Edit(dialog, "edHmax")->setText("10");
+        QTest::mouseClick(Button(dialog, "OkBtn"), Qt::LeftButton);
     });
     const std::optional<TLayer> layer = durovia::EditLayer(prompts, nullptr, true, original);
+    QCOMPARE(prompts.Waiting(), 0);
     QVERIFY(layer);
     QCOMPARE(layer->Code, 1010);
     QCOMPARE(layer->Name, original.Name);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 
 #include "AppTestUtil.h"
 #include "CadGlb.h"
+#include "Help/AboutDialog.h"
 #include "Help/HelpLabel.h"
 #include "KadrixTestUtil.h"
 #include "Layers/LayerDialog.h"
@@ -37,7 +39,6 @@
 using namespace durovia;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 
 namespace {
 
@@ -52,20 +53,6 @@ QString Sample(const char* name) {
     QFile::copy(kSamples + QString::fromLatin1(name), copy);
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;
-}
-
-// The lines the report window showed, taken when it opens, and the window
-// closed.
-std::shared_ptr<std::vector<std::string>> CaptureReport(QString* caption = nullptr) {
-    auto lines = std::make_shared<std::vector<std::string>>();
-    WhenModal<TReportWindow>([lines, caption](TReportWindow* view) {
-        *lines = view->Lines();
-        if (caption) {
-            *caption = view->windowTitle();
-        }
-        view->reject();
-    });
-    return lines;
 }
 
 // The report file the command-line tool writes for the same command.
@@ -145,6 +132,17 @@ class MainWindowTest : public QObject {
         }
         qFatal("no label for %s", name);
         return false;
+    }
+    // The lines the report window shows and its caption, taken when it opens,
+    // and the window closed.
+    void CaptureReport(std::vector<std::string>& lines, QString* caption = nullptr) {
+        P().When<TReportWindow>([&lines, caption](TReportWindow& view) {
+            lines = view.Lines();
+            if (caption) {
+                *caption = view.windowTitle();
+            }
+            view.reject();
+        });
     }
     // Closes the window and answers whether it closed; the question, if any,
     // is answered with `answer`.
@@ -367,17 +365,23 @@ class MainWindowTest : public QObject {
             }
         }
         W().statusBar()->showMessage(QStringLiteral("старое"));
+        // The window is active: the focus moves at once.
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(edit->hasFocus());
         edit->setText(text);
+        QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
         QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!focusMoves.isEmpty());
         if (refused) {
-            QTRY_VERIFY(edit->hasFocus());
+            // The focus comes back once the change of focus has ended.
+            while (!edit->hasFocus()) {
+                QVERIFY(focusMoves.wait());
+            }
             QCOMPARE(W().statusBar()->currentMessage(),
                      QStringLiteral("Неверное значение \"%1\"").arg(text));
             QCOMPARE(P().Beeps, 1);
         } else {
-            QTRY_VERIFY(!edit->hasFocus());
+            QVERIFY(!edit->hasFocus());
             QCOMPARE(W().statusBar()->currentMessage(), QString());
             QCOMPARE(P().Beeps, 0);
         }
@@ -415,6 +419,19 @@ class MainWindowTest : public QObject {
         SetProgramDataDir({});
     }
 
+    void aboutBoxIsRunModallyOverTheWindow() {
+        QWidget* owner = nullptr;
+        P().When<TAboutDialog>([&owner](TAboutDialog& about) {
+            owner = about.parentWidget();
+            QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("btnOk")),
+                              Qt::LeftButton);
+        });
+        Child<QAction>("miHelpAbout")->trigger();
+        QCOMPARE(P().Ran<TAboutDialog>(), 1);
+        QCOMPARE(P().Waiting(), 0);
+        QCOMPARE(owner, static_cast<QWidget*>(&W()));
+    }
+
     void captionLabelsCursor() {
         // Five captions open their topic with the hand cursor, four only show it.
         int opening = 0;
@@ -433,14 +450,12 @@ class MainWindowTest : public QObject {
     // --- The construction layers
 
     void addLayerTakesDialogValues() {
-        WhenModal<TLayerDialog>([](TLayerDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("edCode"))
-                ->setText(QStringLiteral("5000"));
-            dialog->findChild<QPlainTextEdit*>(QStringLiteral("edName"))
+        P().When<TLayerDialog>([](TLayerDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edCode"))->setText(QStringLiteral("5000"));
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("edName"))
                 ->setPlainText(QStringLiteral("Геотекстиль\nпрослойка"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("edHmin"))
-                ->setText(QStringLiteral("12,5"));
-            dialog->accept();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edHmin"))->setText(QStringLiteral("12,5"));
+            dialog.accept();
         });
         Child<QPushButton>("btnAdd")->click();
         QCOMPARE(W().Design().LayerCount(), 1);
@@ -505,12 +520,12 @@ class MainWindowTest : public QObject {
         auto* list = Child<QTreeWidget>("lvLayers");
         list->setCurrentItem(list->topLevelItem(2));
         QString caption;
-        WhenModal<TLayerDialog>([&caption](TLayerDialog* dialog) {
-            caption = dialog->windowTitle();
-            dialog->findChild<QPlainTextEdit*>(QStringLiteral("edName"))
+        P().When<TLayerDialog>([&caption](TLayerDialog& dialog) {
+            caption = dialog.windowTitle();
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("edName"))
                 ->setPlainText(QStringLiteral("Песок мой"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("edStep"))->setText(QStringLiteral("2.5"));
-            dialog->accept();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edStep"))->setText(QStringLiteral("2.5"));
+            dialog.accept();
         });
         Child<QPushButton>("btnEdit")->click();
         QCOMPARE(caption, QStringLiteral("Изменить свойства слоя"));
@@ -528,17 +543,17 @@ class MainWindowTest : public QObject {
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         auto* list = Child<QTreeWidget>("lvLayers");
         list->setCurrentItem(list->topLevelItem(2));
-        WhenModal<TLayerDialog>([](TLayerDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("edStep"))->setText(QStringLiteral("0,1"));
-            dialog->accept();
+        P().When<TLayerDialog>([](TLayerDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edStep"))->setText(QStringLiteral("0,1"));
+            dialog.accept();
         });
         Child<QPushButton>("btnEdit")->click();
         QCOMPARE(W().Design().LayerRow(2).Values,
                  (std::array<std::string, 5>{"30", "70", "0,1", "0,4", "3610"}));
 
-        WhenModal<TSettingsDialog>([](TSettingsDialog* dialog) {
-            dialog->findChild<QComboBox*>(QStringLiteral("cbDecimalSeparator"))->setCurrentIndex(2);
-            dialog->accept();
+        P().When<TSettingsDialog>([](TSettingsDialog& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("cbDecimalSeparator"))->setCurrentIndex(2);
+            dialog.accept();
         });
         Child<QAction>("miFileSettings")->trigger();
         QCOMPARE(kadrix::DecimalSeparator(), '.');
@@ -547,11 +562,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(double(W().Design().ReadLayerRow(2).Price), 0.4);
 
         QStringList shown;
-        WhenModal<TLayerDialog>([&shown](TLayerDialog* dialog) {
+        P().When<TLayerDialog>([&shown](TLayerDialog& dialog) {
             for (const char* name : {"edHmin", "edHmax", "edStep", "edPrice", "edCode"}) {
-                shown << dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+                shown << dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
             }
-            dialog->accept();
+            dialog.accept();
         });
         Child<QPushButton>("btnEdit")->click();
         QCOMPARE(shown, QStringList({"30", "70", "0,1", "0,4", "3610"}));
@@ -562,7 +577,7 @@ class MainWindowTest : public QObject {
     }
 
     void cancelledLayerDialogChangesNothing() {
-        WhenModal<TLayerDialog>([](TLayerDialog* dialog) { dialog->reject(); });
+        P().When<TLayerDialog>([](TLayerDialog& dialog) { dialog.reject(); });
         Child<QPushButton>("btnAdd")->click();
         QCOMPARE(W().Design().LayerCount(), 0);
         QVERIFY(!W().Document().Modified());
@@ -894,14 +909,15 @@ class MainWindowTest : public QObject {
         const QString sample = Sample("highway-cat2.rrc");
         QVERIFY(W().OpenProjectFile(sample));
         QString shown;
-        auto lines = CaptureReport(&shown);
+        std::vector<std::string> lines;
+        CaptureReport(lines, &shown);
         Child<QAction>(action.toLatin1().constData())->trigger();
         QCOMPARE(shown, caption);
-        QVERIFY(lines->size() > 3);
+        QVERIFY(lines.size() > 3);
         const QByteArray cli = check.isEmpty()
                                    ? CliReport({QStringLiteral("loads"), sample})
                                    : CliReport({QStringLiteral("check"), sample, check});
-        QCOMPARE(Image(*lines), cli);
+        QCOMPARE(Image(lines), cli);
     }
 
     void warningOfTheMethodShowsBeforeReport() {
@@ -909,37 +925,30 @@ class MainWindowTest : public QObject {
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         auto* list = Child<QTreeWidget>("lvLayers");
         list->setCurrentItem(list->topLevelItem(1));
-        WhenModal<TLayerDialog>([](TLayerDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("edCode"))
-                ->setText(QStringLiteral("1901"));
-            dialog->accept();
+        P().When<TLayerDialog>([](TLayerDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edCode"))->setText(QStringLiteral("1901"));
+            dialog.accept();
         });
         Child<QPushButton>("btnEdit")->click();
         QCOMPARE(W().Design().LayerRow(1).Values[4], std::string("1901"));
         P().Boxes.clear();
-        auto lines = CaptureReport();
+        std::vector<std::string> lines;
+        CaptureReport(lines);
         Child<QAction>("miCalcDeflect")->trigger();
         QCOMPARE(P().Boxes.size(), size_t(1));
         QCOMPARE(P().LastBox(), QStringLiteral("Нельзя задать больше одного слоя бетона в "
                                                "конструкции дорожной одежды!"));
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Warning);
-        QVERIFY(!lines->empty());
+        QVERIFY(!lines.empty());
     }
 
     void missingInputShowsMessageAndNoReport() {
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         Edit("edZpr")->setText(QString());
-        bool opened = false;
-        QPointer<QTimer> watch = WhenModal<TReportWindow>([&opened](TReportWindow* view) {
-            opened = true;
-            view->reject();
-        });
         Child<QAction>("miCalcFrost")->trigger();
         QCOMPARE(P().LastBox(), QStringLiteral("Не задана глубина промерзания."));
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
-        QTest::qWait(50);
-        delete watch;
-        QVERIFY(!opened);
+        QCOMPARE(P().Ran<TReportWindow>(), 0);
     }
 };
 

@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
@@ -406,18 +405,15 @@ void TViewMsgTest::ShowMessagesIsModalWithDefaultCaption() {
     QString caption;
     Lines shown;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<TReportWindow*>(widget);
-                dialog && dialog->isVisible()) {
-                caption = dialog->windowTitle();
-                shown = dialog->Lines();
-                modal = dialog->isModal();
-                dialog->reject();
-            }
-        }
+    prompts.When<TReportWindow>([&](TReportWindow& dialog) {
+        caption = dialog.windowTitle();
+        shown = dialog.Lines();
+        modal = dialog.isModal();
+        dialog.reject();
     });
     durovia::ShowMessages(prompts, nullptr, {"Расчет окончен", ""});
+    // Run as a modal dialog, through the prompts.
+    QCOMPARE(prompts.Dialogs, std::vector<QString>{QStringLiteral("durovia::TReportWindow")});
     QCOMPARE(caption, QStringLiteral("Сообщения"));
     QCOMPARE(shown, (Lines{"Расчет окончен", ""}));
     QVERIFY(modal);

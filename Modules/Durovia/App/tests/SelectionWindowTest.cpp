@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTreeView>
+#include <QWindow>
 #include <array>
 #include <functional>
 #include <memory>
@@ -35,7 +37,7 @@
 using namespace durovia;
 using durovia::test_util::Child;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
+using durovia::test_util::TWhenShown;
 
 namespace {
 
@@ -111,27 +113,42 @@ class SelectionWindowTest : public QObject {
     // that the run ended silently: no box, no variants window, the window
     // usable again.
     void SelectAndStop() {
-        bool stopped = false;
-        WhenModal<TProgressForm>([&stopped](TProgressForm* form) {
-            QCOMPARE(form->windowTitle(), QStringLiteral("Расчет..."));
-            form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
-            stopped = true;
+        QString title;
+        const TWhenShown<TProgressForm> stop([&title](TProgressForm& form) {
+            title = form.windowTitle();
+            form.findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
         });
-        QPointer<QTimer> variants =
-            WhenModal<TVariantsWindow>([](TVariantsWindow* d) { d->reject(); });
         Select();
-        QVERIFY(stopped);
+        QVERIFY(stop.Acted());
+        QCOMPARE(title, QStringLiteral("Расчет..."));
         QCOMPARE(shows_.Shown, 1);
         QVERIFY(prompts_->Boxes.empty());
-        QVERIFY(variants);  // no variants window came
-        delete variants;
+        QCOMPARE(prompts_->Ran<TVariantsWindow>(), 0);
         QVERIFY(window_->isEnabled());
         QVERIFY(!window_->findChild<TProgressForm*>());
     }
     // The options dialog answered with OK as it stands.
-    static void AcceptOptions() {
-        WhenModal<TSelectionOptionsDialog>(
-            [](TSelectionOptionsDialog* dialog) { dialog->accept(); });
+    void AcceptOptions() {
+        prompts_->When<TSelectionOptionsDialog>(
+            [](TSelectionOptionsDialog& dialog) { dialog.accept(); });
+    }
+    // The options dialog answered with OK after only the check `checked`
+    // (an object name, or none) is left checked.
+    void AcceptOptionsChecking(const QString& checked = {}) {
+        prompts_->When<TSelectionOptionsDialog>([checked](TSelectionOptionsDialog& dialog) {
+            for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+                box->setChecked(!checked.isEmpty() && box->objectName() == checked);
+            }
+            dialog.accept();
+        });
+    }
+    // The number of rows of the variants window when it is shown; the window
+    // is closed.
+    void CountVariants(int& rows) {
+        prompts_->When<TVariantsWindow>([&rows](TVariantsWindow& dialog) {
+            rows = dialog.findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
+            dialog.reject();
+        });
     }
 
   private slots:
@@ -158,23 +175,24 @@ class SelectionWindowTest : public QObject {
     void optionsDialogKeepsOnlyItsFourChecks() {
         // 63 holds bending (4) and the static load (32), which it does not offer.
         int options = 63;
-        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Подбор конструкции"));
+        prompts_->When<TSelectionOptionsDialog>([](TSelectionOptionsDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Подбор конструкции"));
             for (const char* name : {"cbDefl", "cbDispl", "cbFrost", "cbDrenage"}) {
-                QVERIFY(dialog->findChild<QCheckBox*>(QString::fromLatin1(name))->isChecked());
+                QVERIFY(dialog.findChild<QCheckBox*>(QString::fromLatin1(name))->isChecked());
             }
-            dialog->findChild<QCheckBox*>(QStringLiteral("cbFrost"))->setChecked(false);
-            dialog->accept();
+            dialog.findChild<QCheckBox*>(QStringLiteral("cbFrost"))->setChecked(false);
+            dialog.accept();
         });
-        QVERIFY(RunCalcDialog(nullptr, options));
+        QVERIFY(RunCalcDialog(*prompts_, nullptr, options));
         QCOMPARE(options, 1 | 2 | 16);
 
-        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
-            dialog->findChild<QCheckBox*>(QStringLiteral("cbDefl"))->setChecked(false);
-            QTest::keyClick(dialog, Qt::Key_Escape);
+        prompts_->When<TSelectionOptionsDialog>([](TSelectionOptionsDialog& dialog) {
+            dialog.findChild<QCheckBox*>(QStringLiteral("cbDefl"))->setChecked(false);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
         });
-        QVERIFY(!RunCalcDialog(nullptr, options));
+        QVERIFY(!RunCalcDialog(*prompts_, nullptr, options));
         QCOMPARE(options, 1 | 2 | 16);
+        QCOMPARE(prompts_->Waiting(), 0);
     }
 
     void fewCombinationsShowOnlyTheVariants() {
@@ -182,17 +200,9 @@ class SelectionWindowTest : public QObject {
         // 4 × 1 × 1 × 1 combinations.
         QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 24, 2}, {20, 20, 0}, {70, 70, 0}})));
         // With no check chosen every combination passes.
-        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
-            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-                box->setChecked(false);
-            }
-            dialog->accept();
-        });
+        AcceptOptionsChecking();
         int rows = -1;
-        WhenModal<TVariantsWindow>([&rows](TVariantsWindow* dialog) {
-            rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
-            dialog->reject();
-        });
+        CountVariants(rows);
         Select();
         QVERIFY(prompts_->Boxes.empty());
         QCOMPARE(rows, 4);
@@ -206,18 +216,13 @@ class SelectionWindowTest : public QObject {
         QTemporaryDir dir;
         // 11 × 7 combinations, every one passing: the progress window.
         QVERIFY(window_->OpenProjectFile(Project(dir, {{18, 28, 1}, {14, 20, 1}, {70, 70, 0}})));
-        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
-            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-                box->setChecked(false);
-            }
-            dialog->accept();
-        });
+        AcceptOptionsChecking();
         int rows = -1;
         bool progressGone = false;
-        WhenModal<TVariantsWindow>([&](TVariantsWindow* dialog) {
-            rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
+        prompts_->When<TVariantsWindow>([&](TVariantsWindow& dialog) {
+            rows = dialog.findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             progressGone = window_->findChildren<TProgressForm*>().isEmpty();
-            dialog->reject();
+            dialog.reject();
         });
         Select();
         QCOMPARE(rows, 77);
@@ -287,15 +292,15 @@ class SelectionWindowTest : public QObject {
             window_->show();
         } else if (by != TLimitBy::Nothing) {
             bool asked = false;
-            WhenModal<TSettingsDialog>([&](TSettingsDialog* dialog) {
+            prompts_->When<TSettingsDialog>([&](TSettingsDialog& dialog) {
                 asked = true;
-                auto* edit = Child<QSpinBox>(*dialog, QStringLiteral("edMaxVariants"));
+                auto* edit = Child<QSpinBox>(dialog, QStringLiteral("edMaxVariants"));
                 QCOMPARE(edit->value(), 10000);
                 edit->setValue(limit);
                 // OK applies the separator too: the samples' comma.
-                Child<QComboBox>(*dialog, QStringLiteral("cbDecimalSeparator"))->setCurrentIndex(1);
+                Child<QComboBox>(dialog, QStringLiteral("cbDecimalSeparator"))->setCurrentIndex(1);
                 const bool ok = by == TLimitBy::DialogOk;
-                Child<QPushButton>(*dialog,
+                Child<QPushButton>(dialog,
                                    ok ? QStringLiteral("OkBtn") : QStringLiteral("CancelBtn"))
                     ->click();
             });
@@ -307,17 +312,9 @@ class SelectionWindowTest : public QObject {
         QVERIFY(
             window_->OpenProjectFile(Project(dir, {{18, hmax, step}, {20, 20, 0}, {70, 70, 0}})));
         // With no check chosen every combination that runs passes.
-        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
-            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-                box->setChecked(false);
-            }
-            dialog->accept();
-        });
+        AcceptOptionsChecking();
         int rows = -1;
-        QPointer<QTimer> variants = WhenModal<TVariantsWindow>([&rows](TVariantsWindow* dialog) {
-            rows = dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
-            dialog->reject();
-        });
+        CountVariants(rows);
         Select();
         if (refused) {
             QCOMPARE(prompts_->Boxes.size(), size_t(1));
@@ -327,9 +324,7 @@ class SelectionWindowTest : public QObject {
                          .arg(combinations));
             QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
             QCOMPARE(shows_.Shown, 0);
-            QTest::qWait(30);
-            QVERIFY(variants);  // no variants window came
-            delete variants;
+            QCOMPARE(prompts_->Ran<TVariantsWindow>(), 0);
         } else {
             QVERIFY(prompts_->Boxes.empty());
             QCOMPARE(rows, combinations);
@@ -342,9 +337,9 @@ class SelectionWindowTest : public QObject {
         QVERIFY(window_->OpenProjectFile(Project(dir, {{8, 10, 1}, {20, 20, 0}, {70, 70, 0}})));
         AcceptOptions();
         QString caption;
-        WhenModal<TReportWindow>([&caption](TReportWindow* view) {
-            caption = view->windowTitle();
-            view->reject();
+        prompts_->When<TReportWindow>([&caption](TReportWindow& view) {
+            caption = view.windowTitle();
+            view.reject();
         });
         Select();
         QCOMPARE(prompts_->LastBox(),
@@ -364,14 +359,7 @@ class SelectionWindowTest : public QObject {
                 design.SetText(param::Snp, "1000000");
                 design.SetText(param::Zpr, "5");
             })));
-        WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* dialog) {
-            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-                box->setChecked(box->objectName() == QStringLiteral("cbFrost"));
-            }
-            dialog->accept();
-        });
-        QPointer<QTimer> report =
-            WhenModal<TReportWindow>([](TReportWindow* view) { view->reject(); });
+        AcceptOptionsChecking(QStringLiteral("cbFrost"));
         Select();
         QCOMPARE(prompts_->Boxes.size(), std::size_t(2));
         QCOMPARE(prompts_->Boxes[0].Text,
@@ -380,31 +368,27 @@ class SelectionWindowTest : public QObject {
         QCOMPARE(prompts_->Boxes[1].Text, QStringLiteral("Не задана категоря."));
         QCOMPARE(prompts_->Boxes[1].Icon, TMsgIcon::Error);
         // The report's place is taken by its error.
-        QVERIFY(report);
-        delete report;
+        QCOMPARE(prompts_->Ran<TReportWindow>(), 0);
         QVERIFY(window_->isEnabled());
     }
 
     void rangeProblemsAndMissingInputsStopBeforeTheRun() {
         // No layers: the error box, and no options dialog.
-        QPointer<QTimer> options =
-            WhenModal<TSelectionOptionsDialog>([](TSelectionOptionsDialog* d) { d->reject(); });
         Select();
         QCOMPARE(prompts_->LastBox(), QStringLiteral("Не заданы слои дорожной одежды."));
-        QTest::qWait(30);
-        QVERIFY(options);
-        delete options;
+        QCOMPARE(prompts_->Ran<TSelectionOptionsDialog>(), 0);
 
         QTemporaryDir dir;
         QVERIFY(window_->OpenProjectFile(Project(dir, {{24, 18, 2}, {20, 20, 0}, {70, 70, 0}})));
         QString caption;
         std::vector<std::string> lines;
-        WhenModal<TReportWindow>([&](TReportWindow* view) {
-            caption = view->windowTitle();
-            lines = view->Lines();
-            view->reject();
+        prompts_->When<TReportWindow>([&](TReportWindow& view) {
+            caption = view.windowTitle();
+            lines = view.Lines();
+            view.reject();
         });
         Select();
+        QCOMPARE(prompts_->Ran<TSelectionOptionsDialog>(), 0);
         QCOMPARE(caption, QStringLiteral("Сообщения"));
         QCOMPARE(lines.size(), size_t(1));
         QCOMPARE(Qs(lines[0]),
@@ -417,14 +401,10 @@ class SelectionWindowTest : public QObject {
             Project(dir, {{22, 28, 2}, {20, 20, 0}, {70, 70, 0}},
                     [](TDesign& design) { design.SetItemIndex(param::Category, -1); })));
         AcceptOptions();
-        QPointer<QTimer> variants =
-            WhenModal<TVariantsWindow>([](TVariantsWindow* d) { d->reject(); });
         Select();
         QCOMPARE(prompts_->LastBox(), QStringLiteral("Не задана категоря."));
         QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::Error);
-        QTest::qWait(30);
-        QVERIFY(variants);
-        delete variants;
+        QCOMPARE(prompts_->Ran<TVariantsWindow>(), 0);
         QVERIFY(window_->isEnabled());
     }
 
@@ -456,13 +436,14 @@ class SelectionWindowTest : public QObject {
             window_->OpenProjectFile(Project(dir, {{18, 40, 0.1}, {10, 40, 0.5}, {20, 80, 1}})));
         window_->SelectionSettings().MaxCombinations = 10'000'000;
         AcceptOptions();
-        WhenModal<TProgressForm>([this](TProgressForm*) { window_->close(); });
-        QPointer<QTimer> variants =
-            WhenModal<TVariantsWindow>([](TVariantsWindow* d) { d->reject(); });
+        const TWhenShown<TProgressForm> close([this](TProgressForm&) { window_->close(); });
+        QSignalSpy hidden(window_->windowHandle(), &QWindow::visibleChanged);
         Select();
-        QTRY_VERIFY(!window_->isVisible());
-        QVERIFY(variants);
-        delete variants;
+        QVERIFY(close.Acted());
+        // The window closes once the run has ended, from the event loop.
+        QVERIFY(!hidden.isEmpty() || hidden.wait());
+        QVERIFY(!window_->isVisible());
+        QCOMPARE(prompts_->Ran<TVariantsWindow>(), 0);
     }
 
     // A machine out of threads refuses the window's thread and the core's
@@ -474,9 +455,9 @@ class SelectionWindowTest : public QObject {
         const auto listed = [this] {
             AcceptOptions();
             QStringList rows;
-            WhenModal<TVariantsWindow>([&rows](TVariantsWindow* dialog) {
+            prompts_->When<TVariantsWindow>([&rows](TVariantsWindow& dialog) {
                 const QAbstractItemModel* model =
-                    dialog->findChild<QTreeView*>(QStringLiteral("lvVariants"))->model();
+                    dialog.findChild<QTreeView*>(QStringLiteral("lvVariants"))->model();
                 for (int r = 0; r < model->rowCount(); ++r) {
                     QStringList cells;
                     for (int c = 0; c < model->columnCount(); ++c) {
@@ -484,7 +465,7 @@ class SelectionWindowTest : public QObject {
                     }
                     rows << cells.join(u'|');
                 }
-                dialog->reject();
+                dialog.reject();
             });
             Select();
             return rows;

@@ -45,7 +45,6 @@ using durovia::TVariantsWindow;
 using durovia::test_util::Child;
 using durovia::test_util::ReadAll;
 using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::WhenModal;
 namespace msg_button = durovia::msg_button;
 namespace param = durovia::param;
 
@@ -130,30 +129,6 @@ QStringList OutputLines(const QByteArray& output) {
     return lines;
 }
 
-// Closes the first modal window that opens and remembers that one did. A
-// test that expects none deletes the watch.
-struct TModalWatch {
-    bool Seen = false;
-    QPointer<QTimer> Timer;
-
-    void Start() {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [this, timer] {
-            if (QWidget* window = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                Seen = true;
-                window->close();
-            }
-        });
-        timer->start();
-        Timer = timer;
-    }
-    ~TModalWatch() { delete Timer; }
-};
-
-// Catches the documents the window hands to the desktop.
 // One variant built by hand: its thicknesses.
 using TThicknesses = std::vector<double>;
 
@@ -251,13 +226,13 @@ void TDlgVariantsTest::ListIsWhatTheCliPrints() {
     int selected = -2;
     bool costTipped = true;
     QStringList tips;
-    WhenModal<TVariantsWindow>([&](TVariantsWindow* dialog) {
-        const QTreeView* list = List(*dialog);
+    prompts_->When<TVariantsWindow>([&](TVariantsWindow& dialog) {
+        const QTreeView* list = List(dialog);
         captions = Captions(*list);
         cells = Cells(*list);
-        count = Child<QLabel>(*dialog, "stVarCount")->text();
-        title = dialog->windowTitle();
-        caption = Child<QLabel>(*dialog, "lbVariants")->text();
+        count = Child<QLabel>(dialog, "stVarCount")->text();
+        title = dialog.windowTitle();
+        caption = Child<QLabel>(dialog, "lbVariants")->text();
         for (int c = 0; c < list->model()->columnCount(); ++c) {
             widths << list->columnWidth(c);
         }
@@ -265,10 +240,11 @@ void TDlgVariantsTest::ListIsWhatTheCliPrints() {
         for (int c = 1; c < list->model()->columnCount(); ++c) {
             tips << CaptionTip(*list, c);
         }
-        selected = dialog->SelectedRow();
-        dialog->reject();
+        selected = dialog.SelectedRow();
+        dialog.reject();
     });
     durovia::ShowVariants(*prompts_, nullptr, sample_, *variants_, project_);
+    QCOMPARE(prompts_->Waiting(), 0);
 
     QCOMPARE(title, QStringLiteral("Конструкции дорожной одежды"));
     QCOMPARE(
@@ -305,10 +281,10 @@ void TDlgVariantsTest::ReportIsWhatTheCliWrites() {
     const auto dialog = SampleWindow();
     std::vector<std::string> shown;
     QString caption;
-    WhenModal<TReportWindow>([&](TReportWindow* report) {
-        shown = report->Lines();
-        caption = report->windowTitle();
-        report->reject();
+    prompts_->When<TReportWindow>([&](TReportWindow& report) {
+        shown = report.Lines();
+        caption = report.windowTitle();
+        report.reject();
     });
     Button(*dialog, "btnReport")->click();
     QCOMPARE(caption, QStringLiteral("Результаты расчетов"));
@@ -326,10 +302,10 @@ void TDlgVariantsTest::DrawingOfTheRowIsSavedAndShown() {
     prompts_->SaveNames.push_back(path);
     QString viewTitle;
     bool viewShowsTheVariant = false;
-    WhenModal<TDrawingWindow>([&](TDrawingWindow* view) {
-        viewTitle = view->windowTitle();
-        viewShowsTheVariant = HasText(view->Drawing(), "Вариант 5");
-        view->reject();
+    prompts_->When<TDrawingWindow>([&](TDrawingWindow& view) {
+        viewTitle = view.windowTitle();
+        viewShowsTheVariant = HasText(view.Drawing(), "Вариант 5");
+        view.reject();
     });
     Button(*dialog, "btnDrawings")->click();
 
@@ -430,8 +406,7 @@ void TDlgVariantsTest::FileIsWrittenOnlyWhenAllowed() {
     prompts_->SaveNames.push_back(path);
     prompts_->Answers.push_back(answer);
     const auto dialog = SampleWindow();
-    TModalWatch view;
-    view.Start();
+    prompts_->When<TDrawingWindow>([](TDrawingWindow& view) { view.reject(); });
     Button(*dialog, button.toLatin1().constData())->click();
 
     QCOMPARE(prompts_->SaveTitles.size(), std::size_t(1));
@@ -456,7 +431,8 @@ void TDlgVariantsTest::FileIsWrittenOnlyWhenAllowed() {
     }
     // What was written is shown: the drawing in its window, the sheet on the
     // desktop.
-    QCOMPARE(view.Seen, written && isDrawing);
+    QCOMPARE(prompts_->Ran<TDrawingWindow>(), written && isDrawing ? 1 : 0);
+    QCOMPARE(prompts_->Dialogs.size(), std::size_t(written && isDrawing ? 1 : 0));
     QCOMPARE(int(prompts_->Opened.size()), written && !isDrawing ? 1 : 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), existing || written ? 1 : 0);
 }
@@ -467,12 +443,10 @@ void TDlgVariantsTest::CommandsNeedASelectedRow() {
     QCOMPARE(dialog->SelectedRow(), -1);
     QCOMPARE(Preview(*dialog), nullptr);
     prompts_->SaveNames = {Temp(QStringLiteral("a.dxf")), Temp(QStringLiteral("b.docx"))};
-    TModalWatch modal;
-    modal.Start();
     for (const char* name : {"btnReport", "bbResult", "btnDrawings"}) {
         Button(*dialog, name)->click();
     }
-    QVERIFY(!modal.Seen);
+    QVERIFY(prompts_->Dialogs.empty());
     QVERIFY(prompts_->SaveTitles.empty());
     QVERIFY(prompts_->Boxes.empty());
     QVERIFY(prompts_->Opened.empty());
@@ -501,11 +475,9 @@ void TDlgVariantsTest::CommandErrorsKeepTheWindow() {
     dialog.show();
     const QString path = Temp(QStringLiteral("ошибка.out"));
     prompts_->SaveNames.push_back(path);
-    TModalWatch modal;
-    modal.Start();
     Button(dialog, button.toLatin1().constData())->click();
 
-    QVERIFY(!modal.Seen);
+    QVERIFY(prompts_->Dialogs.empty());
     QCOMPARE(int(prompts_->SaveTitles.size()), saveDialogs);
     QCOMPARE(prompts_->Boxes.size(), std::size_t(1));
     QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Error);

@@ -16,6 +16,7 @@ namespace durovia {
 namespace {
 
 using test_util::AddCodeLayer;
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
 using test_util::SeparatorGuard;
@@ -29,7 +30,7 @@ bool ShowsNoNumber(const std::string& line) {
 // Zone II-4 with humidity scheme 2, plain relief, embankment, reliability
 // 0.95 (Kreq = 1, t = 1.71), the load A2 of ОДН 218.046-01 (p = 0.6 MPa,
 // D = 39 cm) on a twin tyre and a given ΣNp of 200 000.
-class BendingCheckTest : public ::testing::Test {
+class BendingCheckTest : public CalculatorFixture {
   protected:
     BendingCheckTest() {
         SetPlainSite(design_, 6, 1);
@@ -59,15 +60,6 @@ class BendingCheckTest : public ::testing::Test {
         rec.R0 = r0;
         extra_.AddRec(rec);
     }
-
-    SeparatorGuard separator_{'.'};
-    TDesign design_;
-    TMatArray extra_;
-    TCalculator calc_{design_, extra_};
-    // The report of the fixture's calculator.
-    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
-    void ClearMessages() { calc_.Report().ClearMessages(); }
-    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 // Two asphalt-concrete layers on a treated base, a sand and a loam:

@@ -16,6 +16,7 @@ namespace durovia {
 namespace {
 
 using test_util::AddCodeLayer;
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
 using test_util::SeparatorGuard;
@@ -27,7 +28,7 @@ std::string Fixed(long double value, int decimals) {
 
 // A category IV road with 100 very heavy trucks a day on two lanes under the
 // load A2 of ОДН 218.046-01: Np = 0.55 · 1.25 · 100 = 68.75.
-class CalculatorTest : public ::testing::Test {
+class CalculatorTest : public CalculatorFixture {
   protected:
     CalculatorTest() { SetSampleTraffic(design_); }
 
@@ -37,14 +38,6 @@ class CalculatorTest : public ::testing::Test {
         design_.SetText(param::Qrst, qrst);
         design_.SetText(param::P, p);
     }
-
-    TDesign design_;
-    TCalculator calc_{design_};
-    // The report of the fixture's calculator.
-    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
-    void ClearMessages() { calc_.Report().ClearMessages(); }
-    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
-    SeparatorGuard separator_{'.'};
 };
 
 TEST_F(CalculatorTest, LoadCollectionReport) {

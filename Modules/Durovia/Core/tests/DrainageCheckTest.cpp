@@ -17,6 +17,7 @@ namespace durovia {
 namespace {
 
 using test_util::AddCodeLayer;
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
 using test_util::SeparatorGuard;
@@ -35,7 +36,7 @@ constexpr TScheme kSchemes[] = {
 // A two-lane road in zone II-4, humidity scheme 2, on a cohesive soil 2034
 // under a slab 1905, a crushed-stone base 3400 and the drainage sand 3610.
 // The conditions the layer table needs are set; the drainage inputs are not.
-class DrainageCheckTest : public ::testing::Test {
+class DrainageCheckTest : public CalculatorFixture {
   protected:
     DrainageCheckTest() {
         SetPlainSite(design_, 6, 1);
@@ -86,15 +87,6 @@ class DrainageCheckTest : public ::testing::Test {
         (calc_.*scheme)(thicknesses, true);
         return Messages();
     }
-
-    SeparatorGuard separator_{'.'};
-    TDesign design_;
-    TMatArray extra_;
-    TCalculator calc_{design_, extra_};
-    // The report of the fixture's calculator.
-    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
-    void ClearMessages() { calc_.Report().ClearMessages(); }
-    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 // --- Whole reports of one construction

@@ -15,6 +15,7 @@ namespace durovia {
 namespace {
 
 using test_util::AddCodeLayer;
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
 using test_util::SeparatorGuard;
@@ -25,7 +26,7 @@ constexpr const char* kSoilName = "Суглинок легкий пылеват�
 // Zone II-4 with humidity scheme 1, plain relief, embankment, reliability
 // 0.95 (t = 1.71), a given ΣNp, frost 1.2 m deep from the surface, the ground
 // water 1.8 m below the pavement and the compaction class "1.01-0.98".
-class FrostCheckTest : public ::testing::Test {
+class FrostCheckTest : public CalculatorFixture {
   protected:
     FrostCheckTest() {
         SetPlainSite(design_, 6, 0);
@@ -53,15 +54,6 @@ class FrostCheckTest : public ::testing::Test {
     }
     // The report line of the `index`-th quantity (0 = the subgrade's name).
     std::string Line(std::size_t index) const { return Messages().at(index); }
-
-    SeparatorGuard separator_{'.'};
-    TDesign design_;
-    TMatArray extra_;
-    TCalculator calc_{design_, extra_};
-    // The report of the fixture's calculator.
-    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
-    void ClearMessages() { calc_.Report().ClearMessages(); }
-    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 TEST_F(FrostCheckTest, WholeReport) {

@@ -16,14 +16,14 @@ namespace durovia {
 namespace {
 
 using test_util::AddCodeLayer;
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
-using test_util::SeparatorGuard;
 using test_util::SetPlainSite;
 
 // Zone II-4, humidity scheme 1, plain relief, embankment, reliability 0.95
 // and a given total of 550 000 load applications.
-class LayerParametersTest : public ::testing::Test {
+class LayerParametersTest : public CalculatorFixture {
   protected:
     LayerParametersTest() {
         SetPlainSite(design_, 6, 0);
@@ -36,11 +36,6 @@ class LayerParametersTest : public ::testing::Test {
         calc_.ResolveLayerParameters(code, 10, 60);
         return calc_.LayerParameters().Rec(calc_.LayerParameters().RowCount() - 1);
     }
-
-    SeparatorGuard separator_{'.'};
-    TDesign design_;
-    TMatArray extra_;
-    TCalculator calc_{design_, extra_};
 };
 
 TEST_F(LayerParametersTest, AsphaltModuliFollowTheZone) {

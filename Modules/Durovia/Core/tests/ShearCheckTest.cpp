@@ -19,9 +19,9 @@ namespace durovia {
 namespace {
 
 using test_util::AddCodeLayer;
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
-using test_util::SeparatorGuard;
 using test_util::SetPlainSite;
 
 using Lines = std::vector<std::string>;
@@ -29,7 +29,7 @@ using Lines = std::vector<std::string>;
 // Zone II-4 with humidity scheme 2, plain relief, an embankment, reliability
 // 0.95 (Kreq = 1.0), 550 000 applications given, load A11.5 of ОДН 218.046-01
 // (p = 0.6 MPa, D = 40 cm, Dd = 35 cm).
-class ShearCheckTest : public ::testing::Test {
+class ShearCheckTest : public CalculatorFixture {
   protected:
     ShearCheckTest() {
         SetPlainSite(design_, 6, 1);
@@ -57,15 +57,6 @@ class ShearCheckTest : public ::testing::Test {
         return variant == TShearVariant::Moving ? calc_.ShearCheck(thicknesses, report)
                                                 : calc_.StaticShearCheck(thicknesses, report);
     }
-
-    SeparatorGuard separator_{'.'};
-    TDesign design_;
-    TMatArray extra_;
-    TCalculator calc_{design_, extra_};
-    // The report of the fixture's calculator.
-    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
-    void ClearMessages() { calc_.Report().ClearMessages(); }
-    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
 };
 
 constexpr TShearVariant kBothVariants[] = {TShearVariant::Moving, TShearVariant::Static};

@@ -19,6 +19,7 @@
 namespace durovia {
 namespace {
 
+using test_util::CalculatorFixture;
 using test_util::ErrorText;
 using test_util::GiveApplications;
 using test_util::SeparatorGuard;
@@ -39,7 +40,7 @@ constexpr int kZoneV = 13;
 // two lanes, growing 4 % a year over 25 years. The construction: a slab of
 // concrete 1905, 22 cm, on crushed stone 3400, 20 cm, and sand 3610, 30 cm,
 // over the cohesive soil 2034 (humidity scheme 1, plain relief, embankment).
-class SlabCheckTest : public ::testing::Test {
+class SlabCheckTest : public CalculatorFixture {
   protected:
     SlabCheckTest() {
         design_.SetItemIndex(param::LoadingGroupSelector, 0);
@@ -74,14 +75,6 @@ class SlabCheckTest : public ::testing::Test {
         design_.SetText(param::Snp, snp);
     }
 
-    SeparatorGuard separator_{'.'};
-    TDesign design_;
-    TMatArray extra_;
-    TCalculator calc_{design_, extra_};
-    // The report of the fixture's calculator.
-    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
-    void ClearMessages() { calc_.Report().ClearMessages(); }
-    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
     const std::vector<double> thicknesses_{22, 20, 30, 0};
 };
 

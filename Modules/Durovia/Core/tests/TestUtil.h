@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "CadGlb.h"
+#include "Calculator.h"
 #include "CodePages.h"
 #include "Design.h"
 #include "KadrixTestUtil.h"
@@ -24,6 +26,22 @@ namespace durovia::test_util {
 using kadrix::test_util::ErrorText;
 using kadrix::test_util::SeparatorGuard;
 using kadrix::test_util::TempDir;
+
+// The fixture of the calculator's tests: a design that the test's constructor
+// fills, an empty table of the user's materials, the calculator over both,
+// and the point as the decimal separator for as long as the test runs.
+class CalculatorFixture : public ::testing::Test {
+  protected:
+    SeparatorGuard separator_{'.'};
+    TDesign design_;
+    TMatArray extra_;
+    TCalculator calc_{design_, extra_};
+
+    // The report of the fixture's calculator.
+    const std::vector<std::string>& Messages() const { return calc_.Report().Lines(); }
+    void ClearMessages() { calc_.Report().ClearMessages(); }
+    void AddMessage(std::string_view text) { calc_.Report().AddMessage(text); }
+};
 
 // A progress sink that records what it is asked to show. With `stop` it asks
 // to stop at the first refresh, and waits a little when it opens so that the
