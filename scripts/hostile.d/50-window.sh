@@ -22,7 +22,7 @@ qt_case() {
 }
 
 qt_case "window: a second window's save asks before replacing the file" \
-  MainWindowTest saveOverAnotherProgramsChangeAsks
+  MainWindowFilesTest saveOverAnotherProgramsChangeAsks
 qt_case "window: codifier not writable, neither catalogue file changes" \
   CatalogueWindowTest materialNotAddedWhenTheCodifierCannotBeWritten
 qt_case "window: costs the walk cannot tell apart are refused" \

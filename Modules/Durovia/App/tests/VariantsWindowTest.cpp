@@ -1,63 +1,32 @@
 // The variants window: the list as the command-line tool prints it, the
-// report, the results sheet and the drawing of the selected variant, the
-// questions before a file is replaced, and the preview.
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+// report of the selected variant, the commands without a selected row, and
+// the preview. The files it writes are in VariantsWindowFilesTest.
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTreeView>
-#include <QUrl>
 #include <QtTest>
-#include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "AppTestUtil.h"
-#include "CadGlb.h"
-#include "Design.h"
 #include "Drawing/CadView.h"
-#include "Drawing/DrawingWindow.h"
-#include "Drawings.h"
-#include "MainWindow/DesignDocument.h"
-#include "Materials.h"
 #include "Messages.h"
-#include "ProjectFile.h"
 #include "Reports/ReportWindow.h"
-#include "Selection.h"
-#include "Selection/VariantsWindow.h"
+#include "VariantsWindowFixture.h"
 
 using durovia::CadView;
 using durovia::TDesign;
-using durovia::TDrawingWindow;
-using durovia::TMsgIcon;
 using durovia::TReportWindow;
 using durovia::TVariantList;
 using durovia::TVariantsWindow;
-using durovia::test_util::Child;
-using durovia::test_util::ReadAll;
-using durovia::test_util::TScriptedPrompts;
-namespace msg_button = durovia::msg_button;
-namespace param = durovia::param;
+using namespace durovia::test_util;
 
 namespace {
 
-constexpr const char* kSample = "highway-cat2.rrc";
-constexpr const char* kSheetTemplate = TEST_BINARY_DIR "/bin/ShRigidConstruction.dotx";
-
 QTreeView* List(const QWidget& dialog) {
     return Child<QTreeView>(dialog, "lvVariants");
-}
-QPushButton* Button(const QWidget& dialog, const char* name) {
-    return Child<QPushButton>(dialog, name);
 }
 const kadrix::TDrawing* Preview(const QWidget& dialog) {
     return Child<CadView>(dialog, "cvPreview")->Drawing();
@@ -88,25 +57,6 @@ QList<QStringList> Cells(const QTreeView& list) {
     return rows;
 }
 
-// Whether a TEXT entity of any block of the drawing holds `text`.
-bool HasText(const kadrix::TDrawing& drawing, const std::string& text) {
-    for (std::size_t b = 0; b < drawing.BlockCount(); ++b) {
-        for (const kadrix::TEntity& entity : drawing.Block(b).Entities()) {
-            const auto* t = std::get_if<kadrix::TText>(&entity.Data);
-            if (t != nullptr && t->Text.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool DxfHasText(const QString& path, const std::string& text) {
-    kadrix::TDrawing drawing;
-    drawing.LoadFromDxf(path.toStdString());
-    return HasText(drawing, text);
-}
-
 // The standard output of durovia-cli run with the Russian separator and the
 // test catalogue; fails the test when the tool fails.
 QByteArray RunCli(const QStringList& arguments) {
@@ -132,85 +82,25 @@ QStringList OutputLines(const QByteArray& output) {
 // One variant built by hand: its thicknesses.
 using TThicknesses = std::vector<double>;
 
-// A design of named layers and nothing else: no check can run over it.
-TDesign LayersOnly(const QStringList& names) {
-    TDesign design;
-    for (const QString& name : names) {
-        durovia::TLayerRow row;
-        row.Name = name.toStdString();
-        design.AddLayerRow(row);
-    }
-    return design;
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(TThicknesses)
 Q_DECLARE_METATYPE(std::vector<TThicknesses>)
 
-class TDlgVariantsTest : public QObject {
+class TDlgVariantsTest : public QObject, private TVariantsFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { FindSampleVariants(); }
+    void init() { MakePrompts(); }
+    void cleanup() { DropPrompts(); }
     void ListIsWhatTheCliPrints();
     void ReportIsWhatTheCliWrites();
-    void DrawingOfTheRowIsSavedAndShown();
-    void SheetOfTheRowIsSavedAndOpened();
-    void SheetThatCannotBeOpenedIsReported();
-    void FileIsWrittenOnlyWhenAllowed_data();
-    void FileIsWrittenOnlyWhenAllowed();
     void CommandsNeedASelectedRow();
-    void CommandErrorsKeepTheWindow_data();
-    void CommandErrorsKeepTheWindow();
     void CostsAreWholeNumbers_data();
     void CostsAreWholeNumbers();
-    void ProposedFileNames_data();
-    void ProposedFileNames();
     void PreviewFollowsTheSelection();
-
-  private:
-    // The window over the sample's variants, shown.
-    std::unique_ptr<TVariantsWindow> SampleWindow() {
-        auto dialog = std::make_unique<TVariantsWindow>(*prompts_, sample_, *variants_, project_);
-        dialog->SetSheetTemplate(QString::fromUtf8(kSheetTemplate));
-        dialog->show();
-        return dialog;
-    }
-    QString Temp(const QString& name) const { return QDir(dir_.path()).filePath(name); }
-
-    QTemporaryDir dir_;
-    QString project_;
-    TDesign sample_;
-    std::unique_ptr<TVariantList> variants_;
-    std::unique_ptr<TScriptedPrompts> prompts_;
 };
-
-void TDlgVariantsTest::initTestCase() {
-    QVERIFY(dir_.isValid());
-    kadrix::SetDecimalSeparator(',');
-    durovia::SetCatalogueDir(TEST_BINARY_DIR "/bin");
-    durovia::LoadCatalogue();
-    project_ = Temp(QString::fromLatin1(kSample));
-    QVERIFY(QFile::copy(QStringLiteral(TEST_SOURCE_ROOT "/examples/") + QLatin1String(kSample),
-                        project_));
-    durovia::ReadProjectFile(sample_, project_.toStdString());
-    durovia::TSelectionResult result = durovia::SelectConstructions(sample_, {}, {});
-    QCOMPARE(int(result.Outcome), int(durovia::TSelectionOutcome::Found));
-    variants_ = std::move(result.Variants);
-    // The drawing test takes the fifth variant.
-    QVERIFY(variants_->Count() >= 5);
-}
-
-void TDlgVariantsTest::init() {
-    prompts_ = std::make_unique<TScriptedPrompts>();
-}
-
-void TDlgVariantsTest::cleanup() {
-    prompts_.reset();
-}
 
 void TDlgVariantsTest::ListIsWhatTheCliPrints() {
     const QStringList printed = OutputLines(
@@ -295,148 +185,6 @@ void TDlgVariantsTest::ReportIsWhatTheCliWrites() {
     QVERIFY(dialog->isVisible());
 }
 
-void TDlgVariantsTest::DrawingOfTheRowIsSavedAndShown() {
-    const auto dialog = SampleWindow();
-    dialog->SelectRow(4);
-    const QString path = Temp(QStringLiteral("чертеж.dxf"));
-    prompts_->SaveNames.push_back(path);
-    QString viewTitle;
-    bool viewShowsTheVariant = false;
-    prompts_->When<TDrawingWindow>([&](TDrawingWindow& view) {
-        viewTitle = view.windowTitle();
-        viewShowsTheVariant = HasText(view.Drawing(), "Вариант 5");
-        view.reject();
-    });
-    Button(*dialog, "btnDrawings")->click();
-
-    QCOMPARE(prompts_->SaveTitles, std::vector<QString>{QStringLiteral("Сохранить чертеж")});
-    QCOMPARE(prompts_->Filters.front(), (QStringList{QStringLiteral("Файлы чертежа (*.dxf)"),
-                                                     QStringLiteral("Все файлы (*)")}));
-    QCOMPARE(prompts_->Suffixes.front(), QStringLiteral("dxf"));
-    QCOMPARE(prompts_->SaveProposed.front(),
-             Temp(QString::fromStdString(sample_.GetTextParam(param::ObjName)) +
-                  QStringLiteral(" - вариант 5.dxf")));
-    QVERIFY(DxfHasText(path, "Вариант 5"));
-    QVERIFY(!DxfHasText(path, "Вариант 1"));
-    // The file written is read back into the view window.
-    QVERIFY(!viewTitle.isEmpty());
-    QVERIFY(viewTitle.contains(QFileInfo(path).fileName()));
-    QVERIFY(viewShowsTheVariant);
-    QVERIFY(prompts_->Boxes.empty());
-    QVERIFY(dialog->isVisible());
-}
-
-void TDlgVariantsTest::SheetOfTheRowIsSavedAndOpened() {
-    const auto dialog = SampleWindow();
-    dialog->SelectRow(1);
-    const QString path = Temp(QStringLiteral("ведомость.docx"));
-    prompts_->SaveNames.push_back(path);
-    Button(*dialog, "bbResult")->click();
-
-    QCOMPARE(prompts_->SaveTitles,
-             std::vector<QString>{QStringLiteral("Сохранить таблицу результатов")});
-    QCOMPARE(prompts_->Filters.front(), (QStringList{QStringLiteral("Документы Word (*.docx)"),
-                                                     QStringLiteral("Все файлы (*)")}));
-    QCOMPARE(prompts_->Suffixes.front(), QStringLiteral("docx"));
-    QCOMPARE(prompts_->SaveProposed.front(),
-             Temp(QString::fromStdString(sample_.GetTextParam(param::ObjName)) +
-                  QStringLiteral(" - вариант 2.docx")));
-    QVERIFY(ReadAll(path).startsWith("PK"));
-    QCOMPARE(prompts_->Opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
-    QVERIFY(prompts_->Boxes.empty());
-    QVERIFY(dialog->isVisible());
-}
-
-void TDlgVariantsTest::SheetThatCannotBeOpenedIsReported() {
-    // A desktop without a program for the document: the sheet is saved all
-    // the same, and the box says so, with no error.
-    prompts_->DesktopOpens = false;
-    const auto dialog = SampleWindow();
-    const QString path = Temp(QStringLiteral("неоткрытая.docx"));
-    prompts_->SaveNames.push_back(path);
-    Button(*dialog, "bbResult")->click();
-
-    QVERIFY(ReadAll(path).startsWith("PK"));
-    QCOMPARE(prompts_->Opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
-    QCOMPARE(prompts_->Boxes.size(), std::size_t(1));
-    QCOMPARE(prompts_->Boxes[0].Text,
-             QStringLiteral("Ведомость результатов сохранена в файл \"%1\". Открыть ее не "
-                            "удалось: на компьютере не задана программа для документов Word "
-                            "(.docx).")
-                 .arg(path));
-    QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Information);
-    QCOMPARE(prompts_->Boxes[0].Caption, QStringLiteral("Информация"));
-    QVERIFY(dialog->isVisible());
-}
-
-void TDlgVariantsTest::FileIsWrittenOnlyWhenAllowed_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("file");  // empty: the save dialog is cancelled
-    QTest::addColumn<bool>("existing");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("written");
-
-    for (const char* button : {"btnDrawings", "bbResult"}) {
-        const QString file =
-            QString::fromLatin1(button == std::string("btnDrawings") ? "old.dxf" : "old.docx");
-        QTest::addRow("%s, cancelled", button) << button << QString() << false << 0 << false;
-        QTest::addRow("%s, existing, No", button)
-            << button << file << true << msg_button::No << false;
-        QTest::addRow("%s, existing, Yes", button)
-            << button << file << true << msg_button::Yes << true;
-    }
-}
-
-void TDlgVariantsTest::FileIsWrittenOnlyWhenAllowed() {
-    QFETCH(QString, button);
-    QFETCH(QString, file);
-    QFETCH(bool, existing);
-    QFETCH(int, answer);
-    QFETCH(bool, written);
-
-    // A folder of its own: nothing but the file may be left in it.
-    QTemporaryDir folder;
-    const QString path = file.isEmpty() ? QString() : QDir(folder.path()).filePath(file);
-    const QByteArray old = "старое содержимое";
-    if (existing) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(old);
-    }
-    prompts_->SaveNames.push_back(path);
-    prompts_->Answers.push_back(answer);
-    const auto dialog = SampleWindow();
-    prompts_->When<TDrawingWindow>([](TDrawingWindow& view) { view.reject(); });
-    Button(*dialog, button.toLatin1().constData())->click();
-
-    QCOMPARE(prompts_->SaveTitles.size(), std::size_t(1));
-    if (existing) {
-        QCOMPARE(prompts_->Boxes.size(), std::size_t(1));
-        QCOMPARE(prompts_->Boxes[0].Text,
-                 QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(path));
-        QCOMPARE(prompts_->Boxes[0].Buttons, msg_button::Yes | msg_button::No);
-        QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Question);
-    } else {
-        QVERIFY(prompts_->Boxes.empty());
-    }
-    const bool isDrawing = button == QLatin1String("btnDrawings");
-    if (written) {
-        if (isDrawing) {
-            QVERIFY(DxfHasText(path, "Вариант 1"));
-        } else {
-            QVERIFY(ReadAll(path).startsWith("PK"));
-        }
-    } else if (existing) {
-        QCOMPARE(ReadAll(path), old);
-    }
-    // What was written is shown: the drawing in its window, the sheet on the
-    // desktop.
-    QCOMPARE(prompts_->Ran<TDrawingWindow>(), written && isDrawing ? 1 : 0);
-    QCOMPARE(prompts_->Dialogs.size(), std::size_t(written && isDrawing ? 1 : 0));
-    QCOMPARE(int(prompts_->Opened.size()), written && !isDrawing ? 1 : 0);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), existing || written ? 1 : 0);
-}
-
 void TDlgVariantsTest::CommandsNeedASelectedRow() {
     const auto dialog = SampleWindow();
     List(*dialog)->clearSelection();
@@ -451,40 +199,6 @@ void TDlgVariantsTest::CommandsNeedASelectedRow() {
     QVERIFY(prompts_->Boxes.empty());
     QVERIFY(prompts_->Opened.empty());
     QVERIFY(dialog->isVisible());
-}
-
-void TDlgVariantsTest::CommandErrorsKeepTheWindow_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("saveDialogs");
-    QTest::newRow("report") << "btnReport" << 0;
-    // The drawing is made before its file is asked for.
-    QTest::newRow("drawing") << "btnDrawings" << 0;
-    QTest::newRow("sheet") << "bbResult" << 1;
-}
-
-void TDlgVariantsTest::CommandErrorsKeepTheWindow() {
-    QFETCH(QString, button);
-    QFETCH(int, saveDialogs);
-
-    // Layers and nothing else: every check stops at the first missing input.
-    const TDesign design = LayersOnly({QStringLiteral("Бетон"), QStringLiteral("Песок")});
-    TVariantList variants(2);
-    variants.StoreVariant({20, 30}, {1, 1});
-    TVariantsWindow dialog(*prompts_, design, variants, QString());
-    dialog.SetSheetTemplate(QString::fromUtf8(kSheetTemplate));
-    dialog.show();
-    const QString path = Temp(QStringLiteral("ошибка.out"));
-    prompts_->SaveNames.push_back(path);
-    Button(dialog, button.toLatin1().constData())->click();
-
-    QVERIFY(prompts_->Dialogs.empty());
-    QCOMPARE(int(prompts_->SaveTitles.size()), saveDialogs);
-    QCOMPARE(prompts_->Boxes.size(), std::size_t(1));
-    QCOMPARE(prompts_->Boxes[0].Icon, TMsgIcon::Error);
-    QVERIFY(!prompts_->Boxes[0].Text.isEmpty());
-    QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(prompts_->Opened.empty());
-    QVERIFY(dialog.isVisible());
 }
 
 void TDlgVariantsTest::CostsAreWholeNumbers_data() {
@@ -543,55 +257,6 @@ void TDlgVariantsTest::CostsAreWholeNumbers() {
     // Nothing can be drawn of such a design: the preview stays empty and
     // says nothing.
     QCOMPARE(Preview(dialog), nullptr);
-    QVERIFY(prompts_->Boxes.empty());
-}
-
-void TDlgVariantsTest::ProposedFileNames_data() {
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QString>("project");   // relative to the test folder; empty: untitled
-    QTest::addColumn<QString>("proposed");  // relative to the test folder when it has a project
-
-    QTest::newRow("in the project's folder") << "Мост через р. Ока"
-                                             << "проекты/мост.rrc"
-                                             << "проекты/Мост через р. Ока - вариант 1.docx";
-    QTest::newRow("untitled project: no folder") << "Мост"
-                                                 << ""
-                                                 << "Мост - вариант 1.docx";
-    QTest::newRow("characters a file cannot hold") << "Км 5/6: \"Север\" <А|Б> * ? \\"
-                                                   << ""
-                                                   << "Км 56 Север АБ - вариант 1.docx";
-    QTest::newRow("blanks collapsed") << "  Обход\tгорода  "
-                                      << ""
-                                      << "Обход города - вариант 1.docx";
-    QTest::newRow("no object name") << ""
-                                    << ""
-                                    << "Без имени - вариант 1.docx";
-    QTest::newRow("nothing left of it") << "/:*?"
-                                        << ""
-                                        << "Без имени - вариант 1.docx";
-    QTest::newRow("dots only") << ".."
-                               << ""
-                               << "Без имени - вариант 1.docx";
-}
-
-void TDlgVariantsTest::ProposedFileNames() {
-    QFETCH(QString, object);
-    QFETCH(QString, project);
-    QFETCH(QString, proposed);
-
-    TDesign design = LayersOnly({QStringLiteral("Бетон")});
-    design.SetText(param::ObjName, object.toStdString());
-    TVariantList variants(1);
-    variants.StoreVariant({20}, {1});
-    TVariantsWindow dialog(
-        *prompts_, design, variants,
-        project.isEmpty() ? QString::fromUtf8(durovia::kUntitledProjectName) : Temp(project));
-    dialog.show();
-    // Cancelled: only the proposal is asked.
-    Button(dialog, "bbResult")->click();
-
-    QCOMPARE(prompts_->SaveProposed,
-             std::vector<QString>{project.isEmpty() ? proposed : Temp(proposed)});
     QVERIFY(prompts_->Boxes.empty());
 }
 
