@@ -1,15 +1,21 @@
 #include "Platform/Prompts.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
+#include <QTreeView>
 #include <QUrl>
 
 #include "CadGlb.h"
+#include "Platform/AppSettings.h"
 
 namespace durovia {
 
@@ -89,6 +95,63 @@ int TQtPrompts::MsgBox(QWidget* parent, const QString& text, int buttons, TMsgIc
     return (buttons & msg_button::No) ? msg_button::No : msg_button::Ok;
 }
 
+namespace {
+
+constexpr const char* kFileDialogSizeKey = "FileDialog/Size";
+
+// Qt keeps the columns of its file dialog in its own settings, once a dialog
+// has been closed.
+bool QtKeepsFileDialogColumns() {
+    return QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .contains(QStringLiteral("FileDialog/treeViewHeader"));
+}
+
+}  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog) {
+    // Qt's own dialog: the desktop's may not speak Russian, and it is the
+    // one the program's tests and pictures show.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QSize saved =
+        QSettings(QSettings::IniFormat, QSettings::UserScope,
+                  QString::fromUtf8(kSettingsOrganization), QString::fromUtf8(kSettingsApplication))
+            .value(kFileDialogSizeKey)
+            .toSize();
+    const QFontMetrics metrics = dialog.fontMetrics();
+    // The widest texts of the columns of size, type and date, which the
+    // dialog writes in the system's language.
+    const QLocale locale = QLocale::system();
+    const QString size = locale.formattedDataSize(999'999'999);
+    const QString type = QStringLiteral("Текстовый документ");
+    const QString date =
+        locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const int padding = 3 * metrics.averageCharWidth();
+    const int sizeWidth = metrics.horizontalAdvance(size) + padding;
+    const int typeWidth = metrics.horizontalAdvance(type) + padding;
+    const int dateWidth = metrics.horizontalAdvance(date) + padding;
+    const int nameWidth = 36 * metrics.averageCharWidth();
+    if (saved.isValid()) {
+        dialog.resize(saved);
+    } else {
+        // The side panel of places, the list and the frame around them.
+        dialog.resize(nameWidth + sizeWidth + typeWidth + dateWidth + 220, 28 * metrics.height());
+    }
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list && !QtKeepsFileDialogColumns()) {
+        QHeaderView* header = list->header();
+        header->resizeSection(0, nameWidth);
+        header->resizeSection(1, sizeWidth);
+        header->resizeSection(2, typeWidth);
+        header->resizeSection(3, dateWidth);
+    }
+}
+
+void KeepFileDialogSize(const QFileDialog& dialog) {
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganization),
+              QString::fromUtf8(kSettingsApplication))
+        .setValue(kFileDialogSizeKey, dialog.size());
+}
+
 QString TQtPrompts::OpenFileName(QWidget* parent, const QString& title, const QStringList& filters,
                                  const QString& suffix) {
     QFileDialog dialog(parent, title);
@@ -96,7 +159,10 @@ QString TQtPrompts::OpenFileName(QWidget* parent, const QString& title, const QS
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    PrepareFileDialog(dialog);
+    const int result = dialog.exec();
+    KeepFileDialogSize(dialog);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().front();
@@ -114,7 +180,10 @@ QString TQtPrompts::SaveFileName(QWidget* parent, const QString& title, const QS
     if (!proposed.isEmpty()) {
         dialog.selectFile(proposed);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    PrepareFileDialog(dialog);
+    const int result = dialog.exec();
+    KeepFileDialogSize(dialog);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().front();

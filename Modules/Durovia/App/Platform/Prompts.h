@@ -10,6 +10,7 @@
 
 class QDialog;
 class QPrinter;
+class QFileDialog;
 class QUrl;
 class QWidget;
 
@@ -71,6 +72,13 @@ class TPrompts {
     // modal dialog of the window runs through here.
     virtual int Exec(QDialog& dialog) = 0;
 };
+
+// Opens the program's file dialogs at a size that shows a file's name, size,
+// type and date whole, with the list's columns sized to them the first time;
+// later the dialog takes the size it last had and Qt brings back the columns
+// the user set. KeepFileDialogSize keeps the size for the next one.
+void PrepareFileDialog(QFileDialog& dialog);
+void KeepFileDialogSize(const QFileDialog& dialog);
 
 // The real dialogs of Qt.
 class TQtPrompts : public TPrompts {

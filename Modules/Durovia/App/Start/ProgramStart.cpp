@@ -142,13 +142,22 @@ bool RegisterSelf(TPrompts& prompts, const QStringList& arguments, const QString
 
 bool LoadQtTranslation(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_ru"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QApplication::installTranslator(translator);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto install = [&app](const QString& name, const QString& where) {
+        auto* translator = new QTranslator(&app);
+        if (!translator->load(name, where) || !QApplication::installTranslator(translator)) {
+            delete translator;
+            return false;
+        }
+        return true;
+    };
+    // Qt's catalogue of all its modules brings in qtbase_ru; where it is
+    // missing, the base catalogue alone still speaks for the dialogs.
+    const bool qt =
+        install(QStringLiteral("qt_ru"), folder) || install(QStringLiteral("qtbase_ru"), folder);
+    // Asked first: what Qt's catalogues of this version lack.
+    const bool own = install(QStringLiteral("durovia_qt_ru"), QStringLiteral(":/translations"));
+    return qt && own;
 }
 
 void OpenCommandLineProject(TMainWindow& window, const QStringList& arguments) {

@@ -11,8 +11,9 @@ class QApplication;
 namespace durovia {
 
 // Makes Qt's own buttons and dialogs speak Russian whatever the system's
-// language: loads qtbase_ru from Qt's translations. Answers whether it was
-// found.
+// language: loads Qt's qt_ru (or qtbase_ru alone) from Qt's translations and
+// the program's own catalogue of the texts they lack. Answers whether both
+// were found.
 bool LoadQtTranslation(QApplication& app);
 
 class TMainWindow;

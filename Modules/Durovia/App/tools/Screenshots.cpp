@@ -5,8 +5,10 @@
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
@@ -145,10 +147,18 @@ int main(int argc, char** argv) {
     ok = Save(question, out, "question") && ok;
     question.hide();
     QFileDialog open(&window, QStringLiteral("Открыть"));
-    open.setOption(QFileDialog::DontUseNativeDialog);
+    PrepareFileDialog(open);
     open.setNameFilters(
         {QStringLiteral("Файлы расчетов (*.rrc)"), QStringLiteral("Все файлы (*)")});
     open.setDirectory(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath());
+    if (auto* model = open.findChild<QFileSystemModel*>()) {
+        // The folder is read in the background: the picture waits for it.
+        QEventLoop wait;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+        open.show();
+        wait.exec();
+    }
     ok = Save(open, out, "open-dialog") && ok;
     open.hide();
 
