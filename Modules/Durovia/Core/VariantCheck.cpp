@@ -81,13 +81,12 @@ std::vector<double> TCalculator::MaxThicknessVector() const {
     std::vector<double> thicknesses(std::size_t(count), 0.0);
     for (int i = 0; i < count; ++i) {
         thicknesses[std::size_t(i)] =
-            static_cast<double>(kadrix::StrToFloatAny(design_.LayerRow(i).Values[1]));
+            static_cast<double>(design_.LayerNumber(i, layer_value::Hmax));
     }
     if (design_.Flag(TFlag::CheckMinimumHeight) && count >= 2) {
         const int category = design_.GetIntParam(param::Category);
         const int roadbedType = design_.GetIntParam(param::RoadbedType);
-        const double minimum = MinSlabThickness(category, roadbedType,
-                                                kadrix::StrToInt(design_.LayerRow(1).Values[4]));
+        const double minimum = MinSlabThickness(category, roadbedType, design_.LayerCode(1));
         if (thicknesses[0] < minimum) {
             thicknesses[0] = minimum;
         }
