@@ -80,10 +80,11 @@ class MainWindowMessagesTest : public QObject, TMainWindowFixture {
                               << "miCalcFrost"
                               << "Неверное числовое значение \"1,4м\" в поле \"Глубина промерзания "
                                  "грунта от поверхности покрытия, м\"";
-        QTest::newRow("integer") << "edTsl"
-                                 << "20 лет"
-                                 << "miCalcLoadings"
-                                 << "Неверное целое значение \"20 лет\" в поле \"Срок службы, лет\"";
+        QTest::newRow("integer")
+            << "edTsl"
+            << "20 лет"
+            << "miCalcLoadings"
+            << "Неверное целое значение \"20 лет\" в поле \"Срок службы, лет\"";
         QTest::newRow("traffic") << "edNum2"
                                  << "12 5"
                                  << "miCalcDeflect"
@@ -190,7 +191,8 @@ class MainWindowMessagesTest : public QObject, TMainWindowFixture {
             bool Trench;  // "Осушения с дренажом в ровике" on
             bool Blue;
         };
-        for (const TState state : {TState{false, false}, TState{true, true}, TState{false, false}}) {
+        for (const TState state :
+             {TState{false, false}, TState{true, true}, TState{false, false}}) {
             Box("cbDrenage2")->setChecked(state.Trench);
             QCOMPARE(mark->isEnabled(), state.Trench);
             const QPalette::ColorGroup group = state.Trench ? QPalette::Active : QPalette::Disabled;
@@ -198,8 +200,8 @@ class MainWindowMessagesTest : public QObject, TMainWindowFixture {
             if (state.Blue) {
                 QCOMPARE(painted, QColor(0, 0, 160));
             } else {
-                QCOMPARE(painted, QApplication::palette().color(QPalette::Disabled,
-                                                                QPalette::WindowText));
+                QCOMPARE(painted,
+                         QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
             }
             QCOMPARE(HasBluePixel(mark->grab().toImage()), state.Blue);
             QTest::mouseClick(mark, Qt::LeftButton);
