@@ -32,6 +32,42 @@ void Check(bool condition, const std::string& message) {
     }
 }
 
+EConvertError::EConvertError(TKind kind, std::string_view text)
+    : Exception(Format(kind == TKind::Integer ? "'%s' is not a valid integer value"
+                                              : "'%s' is not a valid floating point value",
+                       VisibleText(text))),
+      kind_(kind),
+      text_(text) {}
+
+void EConvertError::NameField(std::string field, std::string owner) {
+    if (field_.empty()) {
+        field_ = std::move(field);
+        owner_ = std::move(owner);
+    }
+}
+
+std::string EConvertError::UserMessage() const {
+    if (field_.empty() || kind_ == TKind::Other) {
+        return Message();
+    }
+    std::string message =
+        Format(kind_ == TKind::Integer ? "Неверное целое значение \"%s\" в поле \"%s\""
+                                       : "Неверное числовое значение \"%s\" в поле \"%s\"",
+               VisibleText(text_), field_);
+    if (!owner_.empty()) {
+        message += ' ';
+        message += owner_;
+    }
+    return message;
+}
+
+std::string UserMessage(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) {
+        return own->UserMessage();
+    }
+    return error.what();
+}
+
 void AssertImpl(bool condition, const char* what, const char* file, int line) {
     if (!condition) {
         const char* base = std::strrchr(file, '/');
@@ -81,11 +117,11 @@ bool IsDigit(char c) {
 }
 
 [[noreturn]] void ThrowNotInteger(std::string_view text) {
-    throw EConvertError(Format("'%s' is not a valid integer value", VisibleText(text)));
+    throw EConvertError(EConvertError::TKind::Integer, text);
 }
 
 [[noreturn]] void ThrowNotFloat(std::string_view text) {
-    throw EConvertError(Format("'%s' is not a valid floating point value", VisibleText(text)));
+    throw EConvertError(EConvertError::TKind::Float, text);
 }
 
 }  // namespace
@@ -443,6 +479,48 @@ std::string FloatToStrGeneral(long double value, int precision) {
         out += d.digits.substr(static_cast<std::size_t>(d.exponent));
     }
     return out;
+}
+
+std::string GroupDigits(long long value) {
+    // Built from the unsigned magnitude: the lowest value has no positive
+    // counterpart.
+    const bool negative = value < 0;
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
+    const std::string digits = std::to_string(magnitude);
+    if (digits.size() <= 4) {
+        return (negative ? "-" : "") + digits;
+    }
+    static constexpr const char* kNoBreakSpace = "\u00A0";
+    std::string out = negative ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += kNoBreakSpace;
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
+const char* PluralForm(long long count, const char* one, const char* few, const char* many) {
+    const unsigned long long n = count < 0 ? 0ULL - static_cast<unsigned long long>(count)
+                                           : static_cast<unsigned long long>(count);
+    const unsigned long long lastTwo = n % 100;
+    const unsigned long long last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14) {
+        return many;
+    }
+    if (last == 1) {
+        return one;
+    }
+    if (last >= 2 && last <= 4) {
+        return few;
+    }
+    return many;
+}
+
+std::string CountText(long long count, const char* one, const char* few, const char* many) {
+    return GroupDigits(count) + ' ' + PluralForm(count, one, few, many);
 }
 
 std::string GridToStr(long double value) {

@@ -26,6 +26,9 @@ class Exception : public std::runtime_error {
   public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
+    // What the user is told: the message, unless the error knows more about
+    // where it arose than its message may say (EConvertError).
+    virtual std::string UserMessage() const { return Message(); }
 };
 
 // A failed condition of the method or of the inputs (raised by Check).
@@ -35,10 +38,57 @@ class ECadError : public Exception {
 };
 
 // A text that is not a number ("'%s' is not a valid floating point value").
+// The message is the platform's and names only the text; the input the text
+// was typed in is named by whoever read it (NameField), and the user is told
+// both in Russian: "Неверное числовое значение "1,4м" в поле "…"".
 class EConvertError : public Exception {
   public:
+    // What the text should have been.
+    enum class TKind { Other, Integer, Float };
+
+    // A conversion error of another kind (a text a code page cannot hold):
+    // the message is all there is to say.
     using Exception::Exception;
+    // A text that is not an integer or not a real number, with the platform's
+    // message.
+    EConvertError(TKind kind, std::string_view text);
+
+    TKind Kind() const { return kind_; }
+    // The text that did not convert, as it was given.
+    const std::string& Text() const { return text_; }
+    // Names the input the text came from: `field` is its label as the user
+    // sees it, `owner` what it belongs to, if anything (`слоя 2 "Бетон"`).
+    // A name given before stays: the innermost reader knows best.
+    void NameField(std::string field, std::string owner = {});
+    const std::string& Field() const { return field_; }
+    const std::string& Owner() const { return owner_; }
+    // "Неверное целое значение "%s" в поле "%s"" or "Неверное числовое
+    // значение "%s" в поле "%s"", the owner after the field; the platform's
+    // message while no field is named.
+    std::string UserMessage() const override;
+
+  private:
+    TKind kind_ = TKind::Other;
+    std::string text_;
+    std::string field_;
+    std::string owner_;
 };
+
+// What the user is told of an error: UserMessage of the program's errors,
+// the message of any other.
+std::string UserMessage(const std::exception& error);
+
+// Runs `read` (a conversion) and names `field` in a conversion error it
+// raises. Costs nothing more while the text converts.
+template <typename Read>
+auto ReadField(std::string_view field, Read&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (EConvertError& e) {
+        e.NameField(std::string(field));
+        throw;
+    }
+}
 
 // A file that cannot be opened, read or written.
 class EInOutError : public Exception {
@@ -127,6 +177,18 @@ std::string FloatToStrFixed(long double value, int decimals, int precision = 18)
 // digits: the computation keeps its sums as they are, but the paper shows
 // "22,7", never "22,7000000000001".
 inline constexpr int kGridPrecision = 10;
+// A whole number with its digits grouped by threes, the groups parted by a
+// no-break space, as Russian text writes them: "10 001", "1 331 721". Numbers
+// of four digits stay whole ("5000").
+std::string GroupDigits(long long value);
+// The noun that goes with a count in Russian: `one` for 1, 21, 101 (not 11),
+// `few` for 2–4, 22–24 (not 12–14), `many` for the rest:
+// PluralForm(3, "вариант", "варианта", "вариантов") is "варианта".
+const char* PluralForm(long long count, const char* one, const char* few, const char* many);
+// The count with digits grouped and its noun: "1 вариант", "13 вариантов",
+// "10 002 варианта".
+std::string CountText(long long count, const char* one, const char* few, const char* many);
+
 // A grid figure in the general format to kGridPrecision digits.
 std::string GridToStr(long double value);
 // A grid figure rounded to kGridPrecision significant digits, for outputs

@@ -34,7 +34,9 @@ for thickness in 1e4000 "$(printf '9%.0s' $(seq 4000))"; do
     cli "${words[0]}" "$project" "${words[@]:1}"
     got="$got ${command// /-}:$RC:$(shows_inf)"
     if [ "$command" = select ]; then
-      [ "$ERR" = "'$thickness' is not a valid floating point value" ] && got="$got exact-message"
+      # Named with its field and its layer, the layer's name cut off.
+      [ "${ERR%% слоя 4 *}" = "Неверное числовое значение \"$thickness\" в поле \"Мин. толщина слоя, см\"" ] &&
+        got="$got exact-message"
     fi
   done
   # The load collection reads no layer: it runs.
@@ -47,14 +49,14 @@ if wanted "input: NUL inside a number is quoted visibly"; then
   with_line 49 '28\0' >"$inputs/nul.rrc"
   cli select "$inputs/nul.rrc"
   check "input: NUL inside a number is quoted visibly" \
-    "rc=1 '28\\x00' is not a valid floating point value" "rc=$RC $ERR"
+    "rc=1 Неверное числовое значение \"28\\x00\" в поле \"Макс. толщина слоя, см\"" "rc=$RC ${ERR%% слоя 3 *}"
 fi
 
 if wanted "input: leading blank stays in the quote"; then
   with_line 49 ' 22,5x' >"$inputs/blank.rrc"
   cli report "$inputs/blank.rrc"
   check "input: leading blank stays in the quote" \
-    "rc=1 ' 22,5x' is not a valid floating point value" "rc=$RC $ERR"
+    "rc=1 Неверное числовое значение \" 22,5x\" в поле \"Макс. толщина слоя, см\"" "rc=$RC ${ERR%% слоя 3 *}"
 fi
 
 if wanted "input: folder as project"; then

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -61,6 +62,92 @@ TEST(Numbers, StrToFloatAnyRejectsWithThePlatformText) {
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(ErrorText([&] { StrToFloatAny(text); }), message) << text;
     }
+}
+
+// The platform's message stays the error's message; once the reader names
+// the input, the user is told in Russian which field holds what.
+TEST(Numbers, ConversionErrorNamesItsFieldToTheUser) {
+    struct Case {
+        std::function<void()> read;
+        std::string field, owner;
+        std::string message, user;
+    };
+    const Case cases[] = {
+        {[] { StrToFloatAny("1,4м"); }, "Глубина промерзания", "",
+         "'1,4м' is not a valid floating point value",
+         "Неверное числовое значение \"1,4м\" в поле \"Глубина промерзания\""},
+        {[] { StrToInt("12 5"); }, "Срок службы, лет", "", "'12 5' is not a valid integer value",
+         "Неверное целое значение \"12 5\" в поле \"Срок службы, лет\""},
+        {[] { StrToFloatAny("сорок"); }, "Условная стоимость", "слоя 2 \"Бетон\"",
+         "'сорок' is not a valid floating point value",
+         "Неверное числовое значение \"сорок\" в поле \"Условная стоимость\" слоя 2 \"Бетон\""},
+        {[] { StrToFloatAny("2\x1B[2J"); }, "Шаг", "",
+         "'2\\x1B[2J' is not a valid floating point value",
+         "Неверное числовое значение \"2\\x1B[2J\" в поле \"Шаг\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            c.read();
+            ADD_FAILURE() << "no error";
+        } catch (EConvertError& e) {
+            EXPECT_EQ(e.UserMessage(), c.message);  // no field named yet
+            e.NameField(c.field, c.owner);
+            e.NameField("внешнее поле");  // the innermost reader's name stays
+            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(UserMessage(e), c.user);
+        }
+    }
+    // ReadField names the field of whatever it reads, and only then.
+    EXPECT_EQ(ReadField("Поле", [] { return StrToInt("7"); }), 7);
+    try {
+        ReadField("Поле", [] { return StrToInt("x"); });
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(UserMessage(e), "Неверное целое значение \"x\" в поле \"Поле\"");
+    }
+    // Errors of other kinds tell the user their message.
+    EXPECT_EQ(UserMessage(ECadError("Не задана категоря")), "Не задана категоря");
+    EXPECT_EQ(UserMessage(std::runtime_error("сбой")), "сбой");
+    EXPECT_EQ(UserMessage(EConvertError("Текст не в кодовой странице")),
+              "Текст не в кодовой странице");
+}
+
+// A count agrees with its noun by the Russian rules, and its digits are
+// grouped by threes from five digits on, with a no-break space.
+TEST(Numbers, CountsAgreeWithTheirNouns) {
+    const std::string nbsp = "\u00A0";
+    const std::vector<std::pair<long long, std::string>> cases = {
+        {0, "0 вариантов"},
+        {1, "1 вариант"},
+        {2, "2 варианта"},
+        {3, "3 варианта"},
+        {4, "4 варианта"},
+        {5, "5 вариантов"},
+        {11, "11 вариантов"},
+        {12, "12 вариантов"},
+        {13, "13 вариантов"},
+        {14, "14 вариантов"},
+        {21, "21 вариант"},
+        {22, "22 варианта"},
+        {25, "25 вариантов"},
+        {101, "101 вариант"},
+        {111, "111 вариантов"},
+        {112, "112 вариантов"},
+        {1000, "1000 вариантов"},
+        {1001, "1001 вариант"},
+        {10000, "10" + nbsp + "000 вариантов"},
+        {10001, "10" + nbsp + "001 вариант"},
+        {1331721, "1" + nbsp + "331" + nbsp + "721 вариант"},
+        {-22, "-22 варианта"},
+        {-123456, "-123" + nbsp + "456 вариантов"},
+    };
+    for (const auto& [count, text] : cases) {
+        EXPECT_EQ(CountText(count, "вариант", "варианта", "вариантов"), text) << count;
+    }
+    EXPECT_EQ(GroupDigits(std::numeric_limits<long long>::min()),
+              "-9" + nbsp + "223" + nbsp + "372" + nbsp + "036" + nbsp + "854" + nbsp + "775" +
+                  nbsp + "808");
 }
 
 // Every value read is kept or printed as a double somewhere: one beyond the

@@ -32,6 +32,17 @@ std::string ErrorText(F&& f) {
     return "<no error>";
 }
 
+// What the user is told of the error `f` raises (kadrix::UserMessage).
+template <typename F>
+std::string UserErrorText(F&& f) {
+    try {
+        f();
+    } catch (const kadrix::Exception& e) {
+        return e.UserMessage();
+    }
+    return "<no error>";
+}
+
 // Keeps the process-wide decimal separator of a test from leaking into the
 // next one.
 class SeparatorGuard {

@@ -347,7 +347,9 @@ int TCliApp::Guarded(F&& command, int stopped) {
     } catch (const kadrix::EAbort&) {
         return stopped;
     } catch (const std::exception& e) {
-        err_ << kadrix::VisibleText(e.what(), true) << std::endl;
+        // A number that does not convert is named with its input here, in
+        // Russian, as the window names it.
+        err_ << kadrix::VisibleText(kadrix::UserMessage(e), true) << std::endl;
         return kExitError;
     }
 }
@@ -612,6 +614,7 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             TSelectionSettings settings;
             settings.Jobs = args.Jobs;
             settings.MaxCombinations = args.MaxCombinations;
+            settings.LimitPlace = "параметром --max-combinations";
             const TSelectionResult result =
                 SelectConstructions(std::move(selected), settings, context);
             switch (result.Outcome) {
@@ -634,8 +637,9 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             const TVariantList& variants = *result.Variants;
             const auto listed = [&](int position) {
                 kadrix::Check(position >= 1 && position <= variants.Count(),
-                              kadrix::Format("Нет варианта с номером %d: всего %d вариантов",
-                                             position, variants.Count()));
+                              kadrix::Format("Нет варианта с номером %d: всего %s", position,
+                                             kadrix::CountText(variants.Count(), "вариант",
+                                                               "варианта", "вариантов")));
                 return variants.GetVariantThicknesses(position - 1);
             };
             if (!args.Table.empty()) {

@@ -277,7 +277,8 @@ long double DesignModulusFromApplications(const TDesign& design, long double snp
 long double DesignApplicationsFromModulus(const TDesign& design, std::string_view modulus,
                                           TModulusKind kind) {
     const TApplicationsLoad load = ReadApplicationsLoad(design);
-    long double minimum = kadrix::StrToFloatAny(modulus);
+    long double minimum =
+        kadrix::ReadField(kModulusCaption, [&] { return kadrix::StrToFloatAny(modulus); });
     if (kind == TModulusKind::SurfaceTotal) {
         minimum /= RequiredStrengthFactor(design.GetReliability());
     }
@@ -312,7 +313,7 @@ std::vector<std::int32_t> TCalculator::LayerCodes() const {
     const int count = design_.LayerCount();
     std::vector<std::int32_t> codes(std::size_t(count), 0);
     for (int i = 0; i < count; ++i) {
-        codes[std::size_t(i)] = kadrix::StrToInt(design_.LayerRow(i).Values[4]);
+        codes[std::size_t(i)] = design_.LayerCode(i);
     }
     return codes;
 }

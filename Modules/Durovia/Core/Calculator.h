@@ -282,6 +282,9 @@ enum class TModulusKind {
                       // required strength coefficient of the design's reliability
 };
 
+// The field of the modulus in the dialog that finds the applications from it.
+inline constexpr const char* kModulusCaption = "Значение модуля, МПа";
+
 // The minimum required modulus (MPa) for `snp` applications.
 long double DesignModulusFromApplications(const TDesign& design, long double snp);
 // The total number of applications the modulus `modulus`, as typed (MPa,

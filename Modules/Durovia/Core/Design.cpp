@@ -141,6 +141,9 @@ const std::vector<std::string>& ReliabilityItems() {
     return items;
 }
 
+// The reliability is no numbered parameter: its caption is the window's.
+constexpr const char* kReliabilityCaption = "Заданная надежность";
+
 // ---------------------------------------------------------------------------
 
 TDesign::TDesign() {
@@ -295,7 +298,8 @@ long double TDesign::GetFloatParam(int id) const {
         KADRIX_ASSERT(info.Kind == K::RealText);
         const std::string& text = texts_[Slot(id)];
         kadrix::Check(!text.empty(), info.MissingMessage);
-        return kadrix::StrToFloatAny(kadrix::Trim(text));
+        return kadrix::ReadField(info.Caption,
+                                 [&] { return kadrix::StrToFloatAny(kadrix::Trim(text)); });
     };
     if (TConversions* c = conversions_.Get()) {
         KADRIX_ASSERT(id >= 1 && id <= param::kParamCount);
@@ -316,7 +320,7 @@ int TDesign::GetTrafficCount(int group) const {
 long double TDesign::GetReliability() const {
     const auto convert = [&] {
         kadrix::Check(!kn_.empty(), "Не задана надежность");
-        return kadrix::StrToFloatAny(kn_);
+        return kadrix::ReadField(kReliabilityCaption, [&] { return kadrix::StrToFloatAny(kn_); });
     };
     if (TConversions* c = conversions_.Get()) {
         return Remembered(c->Reliability, convert);
@@ -342,7 +346,8 @@ int TDesign::ConvertIntParam(int id) const {
                 return GetTrafficCount(id - param::Num1);
             }
             kadrix::Check(!texts_[Slot(id)].empty(), info.MissingMessage);
-            return kadrix::StrToInt(kadrix::Trim(texts_[Slot(id)]));
+            return kadrix::ReadField(
+                info.Caption, [&] { return kadrix::StrToInt(kadrix::Trim(texts_[Slot(id)])); });
         case K::Zero:
             return 0;
         case K::Measures:
@@ -365,7 +370,8 @@ int TDesign::ConvertTrafficCount(int group) const {
     if (text.empty()) {
         return 0;
     }
-    return kadrix::StrToInt(kadrix::Trim(text));
+    return kadrix::ReadField(ParamInfo(param::Num1 + group).Caption,
+                             [&] { return kadrix::StrToInt(kadrix::Trim(text)); });
 }
 
 void TDesign::FillLoadGroups() {
@@ -393,18 +399,56 @@ void TDesign::DeleteLayerRow(int row) {
     layers_.erase(layers_.begin() + row);
 }
 
-TLayer TDesign::ReadLayerRow(int row) const {
-    const TLayerRow& r = LayerRow(row);
-    TLayer layer;
-    layer.Code = kadrix::StrToInt(r.Values[4]);
-    layer.Name = r.Name;
+const std::string& LayerValueCaption(int column) {
+    static const std::array<std::string, 5> captions = {
+        "Мин. толщина слоя, см", "Макс. толщина слоя, см", "Шаг перебора, см", "Условная стоимость",
+        "Код материала"};
+    KADRIX_ASSERT(column >= 0 && column < static_cast<int>(captions.size()));
+    return captions[std::size_t(column)];
+}
+
+std::string LayerOwnerText(int row, const std::string& name) {
+    return kadrix::Format("слоя %d \"%s\"", row + 1, name);
+}
+
+namespace {
+
+// Runs `read` over a value of the layer row `row` and names the value and the
+// layer in a conversion error it raises; the name is made only then.
+template <typename Read>
+auto ReadLayerValue(int row, int column, const TLayerRow& r, Read&& read) {
+    try {
+        return read(r.Values[std::size_t(column)]);
+    } catch (kadrix::EConvertError& e) {
+        e.NameField(LayerValueCaption(column), LayerOwnerText(row, r.Name));
+        throw;
+    }
+}
+
+}  // namespace
+
+long double TDesign::LayerNumber(int row, int column) const {
+    KADRIX_ASSERT(column >= layer_value::Hmin && column <= layer_value::Price);
     // Never grouped numbers: "0,1" and "0.1" are the same step whatever the
     // user's separator, so a row typed before the separator changed, or in a
     // file made on another machine, still reads.
-    layer.Hmin = kadrix::StrToFloatAny(r.Values[0]);
-    layer.Hmax = kadrix::StrToFloatAny(r.Values[1]);
-    layer.Step = kadrix::StrToFloatAny(r.Values[2]);
-    layer.Price = kadrix::StrToFloatAny(r.Values[3]);
+    return ReadLayerValue(row, column, LayerRow(row),
+                          [](const std::string& text) { return kadrix::StrToFloatAny(text); });
+}
+
+std::int32_t TDesign::LayerCode(int row) const {
+    return ReadLayerValue(row, layer_value::Code, LayerRow(row),
+                          [](const std::string& text) { return kadrix::StrToInt(text); });
+}
+
+TLayer TDesign::ReadLayerRow(int row) const {
+    TLayer layer;
+    layer.Code = LayerCode(row);
+    layer.Name = LayerRow(row).Name;
+    layer.Hmin = LayerNumber(row, layer_value::Hmin);
+    layer.Hmax = LayerNumber(row, layer_value::Hmax);
+    layer.Step = LayerNumber(row, layer_value::Step);
+    layer.Price = LayerNumber(row, layer_value::Price);
     return layer;
 }
 

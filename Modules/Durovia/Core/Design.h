@@ -128,6 +128,18 @@ struct TLayerRow {
     bool operator==(const TLayerRow&) const = default;
 };
 
+// The values of a layer row by their place in TLayerRow::Values.
+namespace layer_value {
+enum Column : int { Hmin = 0, Hmax = 1, Step = 2, Price = 3, Code = 4 };
+}  // namespace layer_value
+
+// The label that names a layer value to the user, as the layer dialog
+// labels its field ("Мин. толщина слоя, см", …, "Код материала").
+const std::string& LayerValueCaption(int column);
+// Whose a value of layer row `row` (from 0) is, as a conversion error names
+// it: `слоя 2 "Бетон"`.
+std::string LayerOwnerText(int row, const std::string& name);
+
 // A layer row converted.
 struct TLayer {
     std::int32_t Code = 0;
@@ -182,6 +194,10 @@ class TDesign {
     }
 
     // --- Accessors of the calculations
+    //
+    // A text that does not convert raises the platform's EConvertError, with
+    // the input named by its caption (TParamInfo::Caption; "Заданная
+    // надежность" for the reliability) for the user's message.
 
     // Serves 1, 2, 3–8, 10–15, 21–25, 29, 31–34, 38 and 46.
     int GetIntParam(int id) const;
@@ -221,8 +237,14 @@ class TDesign {
     void SetLayerRows(std::vector<TLayerRow> rows) { layers_ = std::move(rows); }
     // The row converted: the code as a strict decimal integer, the thicknesses,
     // step and price with either decimal separator, whatever the user's, up to
-    // the first blank (StrToFloatAny). Raises EConvertError.
+    // the first blank (StrToFloatAny). Raises EConvertError, naming the value
+    // and the layer (LayerNumber).
     TLayer ReadLayerRow(int row) const;
+    // One number of a row (Hmin, Hmax, step or price) and its material code,
+    // read as ReadLayerRow reads them. A text that does not read raises
+    // EConvertError naming the value and the layer.
+    long double LayerNumber(int row, int column) const;
+    std::int32_t LayerCode(int row) const;
     // Replaces the row's name and its five values; numbers in the general
     // format.
     void WriteLayerRow(int row, const TLayer& layer);

@@ -257,9 +257,12 @@ void TProjectReader::ReadLayerBlock() {
     if (count > 0 && left >= kLinesAfterLayers &&
         std::size_t(count) > (left - kLinesAfterLayers) / kLinesPerLayer) {
         throw kadrix::ECadError(kadrix::Format(
-            "Неверный формат файла данных: в строке %d задано %d слоев, а файл вмещает не "
-            "больше %d",
-            line_, count, (left - kLinesAfterLayers) / kLinesPerLayer));
+            "Неверный формат файла данных: в строке %d %s, а файл вмещает не больше %s", line_,
+            kadrix::Format(
+                kadrix::PluralForm(count, "задан %s слой", "задано %s слоя", "задано %s слоев"),
+                kadrix::GroupDigits(count)),
+            kadrix::GroupDigits(
+                static_cast<long long>((left - kLinesAfterLayers) / kLinesPerLayer))));
     }
     // A block that lies wholly past the end of the file is no layer: a count
     // the file does not back must not fill memory with empty rows.

@@ -137,7 +137,7 @@ void FillTables(const TDesign& design, TCalculator& calc, const std::vector<doub
 
         const long double thickness = thicknesses[std::size_t(i)];
         // The price as typed, read up to its first blank.
-        const long double cost = kadrix::StrToFloatAny(row.Values[3]) * thickness;
+        const long double cost = design.LayerNumber(i, layer_value::Price) * thickness;
         if (!std::isfinite(cost)) {
             throw kadrix::ECadError(Format(kCostUndefined, row.Name));
         }

@@ -40,13 +40,17 @@ void Poll(const TPoll& poll, std::int64_t item) {
 // ---------------------------------------------------------------------------
 // Ranges
 
+std::string HmaxBelowHminMessage(const std::string& layer) {
+    return kadrix::Format("Hmax < Hmin \"%s\"", layer);
+}
+
 bool ValidateLayers(const TDesign& design, TReport& report, const TPoll& poll) {
     bool valid = true;
     for (int i = 0; i + 1 < design.LayerCount(); ++i) {
         Poll(poll, i);
         const TLayer layer = design.ReadLayerRow(i);
         if (!(layer.Hmax >= layer.Hmin)) {
-            report.AddMessageFmt("Hmax < Hmin \"%s\"", layer.Name);
+            report.AddMessage(HmaxBelowHminMessage(layer.Name));
             valid = false;
         }
         if (layer.Hmax != layer.Hmin && !(layer.Step > 0)) {
@@ -116,11 +120,20 @@ std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges) {
     return ClampCount(CountCombinations(design, ranges));
 }
 
-std::string TooManyVariantsMessage(std::int64_t count) {
-    return kadrix::Format(
-        "При заданных параметрах возможны %d вариантов конструкции. Уменьшите диапазон толщин, "
-        "либо увеличьте шаг перебора.",
-        count);
+std::string TooManyVariantsMessage(std::int64_t count, std::int64_t limit,
+                                   const std::string& limitPlace) {
+    // The count agrees with its noun, and the verb with both.
+    std::string message = kadrix::Format(
+        kadrix::PluralForm(count, "При заданных параметрах возможен %s вариант конструкции. ",
+                           "При заданных параметрах возможны %s варианта конструкции. ",
+                           "При заданных параметрах возможны %s вариантов конструкции. "),
+        kadrix::GroupDigits(count));
+    message += "Уменьшите диапазон толщин, либо увеличьте шаг перебора.";
+    message += kadrix::Format(" Допускается не более %s",
+                              kadrix::CountText(limit, "варианта", "вариантов", "вариантов"));
+    message +=
+        limitPlace.empty() ? std::string(".") : "; предел можно увеличить " + limitPlace + ".";
+    return message;
 }
 
 std::string StepTooSmallMessage(const std::string& layer) {
@@ -138,10 +151,12 @@ std::string CostTooLargeMessage(const std::string& layer) {
 }
 
 std::string VariantsOutOfMemoryMessage(std::int64_t found) {
-    return kadrix::Format(
-        "Найдено %d вариантов, удовлетворяющих условиям; их список не помещается в памяти. "
-        "Уменьшите диапазон толщин либо увеличьте шаг перебора.",
-        found);
+    return kadrix::Format(kadrix::PluralForm(found, "Найден %s вариант, удовлетворяющий условиям; ",
+                                             "Найдено %s варианта, удовлетворяющих условиям; ",
+                                             "Найдено %s вариантов, удовлетворяющих условиям; "),
+                          kadrix::GroupDigits(found)) +
+           "их список не помещается в памяти. Уменьшите диапазон толщин либо увеличьте шаг "
+           "перебора.";
 }
 
 namespace {
@@ -754,7 +769,8 @@ TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
     result.Combinations = ClampCount(count);
     if (count > static_cast<long double>(settings.MaxCombinations)) {
         result.Outcome = TSelectionOutcome::TooMany;
-        result.Message = TooManyVariantsMessage(result.Combinations);
+        result.Message = TooManyVariantsMessage(result.Combinations, settings.MaxCombinations,
+                                                settings.LimitPlace);
         return result;
     }
 

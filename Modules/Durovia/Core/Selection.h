@@ -56,6 +56,11 @@ struct TLayerRanges {
     std::vector<double> Step;
 };
 
+// The range problem of a layer whose maximum thickness is below its minimum:
+// "Hmax < Hmin "%s"" with the layer's name. The layer dialog refuses such a
+// layer with the same words.
+std::string HmaxBelowHminMessage(const std::string& layer);
+
 // Checks the ranges of every layer but the last, adding "Hmax < Hmin "%s""
 // and "Неверно задан шаг перебора "%s"" lines to `report`. Returns true when
 // none was added. `poll`, when given, is asked every few thousand rows and
@@ -155,6 +160,9 @@ struct TSelectionSettings {
     int Jobs = 0;
     // The most combinations accepted.
     std::int64_t MaxCombinations = MaxVariantCount;
+    // Where the face lets the user raise MaxCombinations, said in the refusal
+    // (TooManyVariantsMessage); empty: not said.
+    std::string LimitPlace;
     // Starts a worker thread running the function (empty: std::thread). It
     // may refuse with std::system_error, as a machine out of threads does;
     // the selection then goes on with the workers it has, or alone.
@@ -196,8 +204,11 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
 TSelectionResult SelectCheckedConstructions(TDesign design, const TSelectionSettings& settings = {},
                                             const TRunContext& context = {});
 
-// The refusal for too many combinations.
-std::string TooManyVariantsMessage(std::int64_t count);
+// The refusal for too many combinations: `count` of them where `limit` are
+// allowed, and, when `limitPlace` is given, where the user raises the limit
+// (the face's own words: "параметром --max-combinations").
+std::string TooManyVariantsMessage(std::int64_t count, std::int64_t limit,
+                                   const std::string& limitPlace = {});
 // The refusal of a layer whose step is below the spacing of the doubles at
 // its thickness.
 std::string StepTooSmallMessage(const std::string& layer);

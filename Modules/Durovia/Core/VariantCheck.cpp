@@ -81,13 +81,12 @@ std::vector<double> TCalculator::MaxThicknessVector() const {
     std::vector<double> thicknesses(std::size_t(count), 0.0);
     for (int i = 0; i < count; ++i) {
         thicknesses[std::size_t(i)] =
-            static_cast<double>(kadrix::StrToFloatAny(design_.LayerRow(i).Values[1]));
+            static_cast<double>(design_.LayerNumber(i, layer_value::Hmax));
     }
     if (design_.Flag(TFlag::CheckMinimumHeight) && count >= 2) {
         const int category = design_.GetIntParam(param::Category);
         const int roadbedType = design_.GetIntParam(param::RoadbedType);
-        const double minimum = MinSlabThickness(category, roadbedType,
-                                                kadrix::StrToInt(design_.LayerRow(1).Values[4]));
+        const double minimum = MinSlabThickness(category, roadbedType, design_.LayerCode(1));
         if (thicknesses[0] < minimum) {
             thicknesses[0] = minimum;
         }
@@ -180,8 +179,10 @@ void TCalculator::WriteReportHeader() const {
     report_.AddMessage(std::string("Тип дорожной одежды - ") +
                        kRoadbedTypeNames.at(std::size_t(roadbedType)));
     if (!given) {
-        report_.AddMessageFmt("Срок службы дорожной одежды - %d лет",
-                              design_.GetIntParam(param::Tsl));
+        // The years agree with their number: "20 лет", "21 год", "22 года".
+        report_.AddMessage(
+            "Срок службы дорожной одежды - " +
+            kadrix::CountText(design_.GetIntParam(param::Tsl), "год", "года", "лет"));
     }
     report_.AddMessage("Тип нагрузки: " +
                        LoadGroupReportName(design_.GetIntParam(param::LoadingGroup),

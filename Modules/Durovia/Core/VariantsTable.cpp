@@ -21,7 +21,7 @@ std::string TVariantsTable::Cell(std::int32_t row, int column) const {
 }
 
 std::string TVariantsTable::CountText() const {
-    return kadrix::Format("Всего %d вариантов", variants_.Count());
+    return "Всего " + kadrix::CountText(variants_.Count(), "вариант", "варианта", "вариантов");
 }
 
 }  // namespace durovia

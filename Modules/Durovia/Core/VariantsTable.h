@@ -29,7 +29,8 @@ class TVariantsTable {
     // The cost key with no decimals, then each thickness as the designer's
     // grid prints it.
     std::string Cell(std::int32_t row, int column) const;
-    // The line under the list: "Всего N вариантов".
+    // The line under the list: "Всего N вариантов", the noun agreeing with
+    // the number ("Всего 21 вариант") and the digits grouped.
     std::string CountText() const;
 
   private:

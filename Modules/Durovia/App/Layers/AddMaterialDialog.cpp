@@ -45,6 +45,20 @@ constexpr std::array<TTypeInputs, 9> kTypeInputs = {{
     {false, true, false, false},  // грунт связный
 }};
 
+// The label of a field as a conversion error names it: the text of the label
+// whose buddy the field is, and the group the field stands in.
+void NameField(kadrix::EConvertError& error, const QWidget* dialog, const QLineEdit* edit) {
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() == edit) {
+            const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget());
+            error.NameField(
+                Ss(label->text()),
+                group ? Ss(QStringLiteral("группы \"%1\"").arg(group->title())) : std::string());
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 TAddMaterialDialog::TAddMaterialDialog(TPrompts& prompts, QWidget* parent)
@@ -210,16 +224,29 @@ void TAddMaterialDialog::UpdateEnabled() {
 void TAddMaterialDialog::accept() {
     TMatRec rec;
     std::string name;
+    // The field whose text did not convert, which gets the focus back.
+    QLineEdit* failed = nullptr;
+    const auto read = [this, &failed](QLineEdit* edit, auto convert) {
+        try {
+            return convert(Ss(edit->text()));
+        } catch (kadrix::EConvertError& e) {
+            NameField(e, this, edit);
+            failed = edit;
+            throw;
+        }
+    };
     const bool converted = RunGuarded(prompts_, this, [&] {
         // The name goes into one row of the codifier.
         const QString typed = OneLine(edName_->text());
         kadrix::Check(!typed.trimmed().isEmpty(), "Не задано имя материала!");
         name = Ss(typed);
-        rec.Code = kadrix::StrToInt(Ss(edCode_->text()));
+        rec.Code = read(edCode_, [](const std::string& t) { return kadrix::StrToInt(t); });
         // Every number is read, a disabled one too: the type only guides the
         // typing.
-        const auto number = [](const QLineEdit* edit) {
-            return static_cast<double>(kadrix::StrToFloatAny(Ss(edit->text())));
+        const auto number = [&read](QLineEdit* edit) {
+            return read(edit, [](const std::string& t) {
+                return static_cast<double>(kadrix::StrToFloatAny(t));
+            });
         };
         rec.E1 = number(edE1_);
         rec.E2 = number(edE2_);
@@ -236,6 +263,9 @@ void TAddMaterialDialog::accept() {
         rec.Type = cbMatType_->currentIndex();
     });
     if (!converted) {
+        if (failed != nullptr && failed->isEnabled()) {
+            failed->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     rec_ = rec;

@@ -19,6 +19,7 @@
 #include "Materials.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
+#include "Selection.h"
 
 namespace durovia {
 
@@ -255,21 +256,38 @@ void TLayerDialog::btnSetClick() {
 
 void TLayerDialog::accept() {
     TLayer result;
+    // The field an error is about, which gets the focus back.
+    QWidget* failed = nullptr;
     const bool converted = RunGuarded(prompts_, this, [&] {
         kadrix::Check(!edCode_->text().isEmpty(), "Не выбран материал");
+        failed = edHmin_;
         kadrix::Check(!edHmin_->text().isEmpty(), "Не задана толщина слоя");
-        const auto number = [](const QLineEdit* edit) {
-            return kadrix::StrToFloatAny(Ss(edit->text()));
+        // A text that does not convert is named by its field's label.
+        const auto read = [&failed](QLineEdit* edit, int column, auto convert) {
+            failed = edit;
+            const std::string text = Ss(edit->text());
+            return kadrix::ReadField(LayerValueCaption(column), [&] { return convert(text); });
         };
-        result.Code = kadrix::StrToInt(Ss(edCode_->text()));
+        const auto number = [&read](QLineEdit* edit, int column) {
+            return read(edit, column,
+                        [](const std::string& t) { return kadrix::StrToFloatAny(t); });
+        };
+        result.Code = read(edCode_, layer_value::Code,
+                           [](const std::string& t) { return kadrix::StrToInt(t); });
         // The project file keeps a layer's name on one line.
         result.Name = Ss(OneLine(edName_->toPlainText()));
-        result.Hmin = number(edHmin_);
-        result.Hmax = edHmax_->text().isEmpty() ? result.Hmin : number(edHmax_);
-        result.Step = edStep_->text().isEmpty() ? 0 : number(edStep_);
-        result.Price = edPrice_->text().isEmpty() ? 1 : number(edPrice_);
+        result.Hmin = number(edHmin_, layer_value::Hmin);
+        result.Hmax = edHmax_->text().isEmpty() ? result.Hmin : number(edHmax_, layer_value::Hmax);
+        result.Step = edStep_->text().isEmpty() ? 0 : number(edStep_, layer_value::Step);
+        result.Price = edPrice_->text().isEmpty() ? 1 : number(edPrice_, layer_value::Price);
+        // A range the selection would refuse is refused here, in its words.
+        failed = edHmin_;
+        kadrix::Check(result.Hmax >= result.Hmin, HmaxBelowHminMessage(result.Name));
     });
     if (!converted) {
+        if (failed != nullptr) {
+            failed->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     layer_ = result;

@@ -22,6 +22,8 @@ namespace {
 // The width the dialog is laid out for, so that its caption fits; it only
 // grows when a font needs more.
 constexpr int kDialogWidth = 400;
+// The least modulus the dialog opens with: one that shows as 1 MPa.
+constexpr long double kLeastShownModulus = 0.5L;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
     auto* lbCase = new QLabel(QStringLiteral("Подбор по величине"), this);
     lbCase->setObjectName(QStringLiteral("lbCase"));
     lbCase->setBuddy(cbCase_);
-    auto* lbModul = new QLabel(QStringLiteral("Значение модуля, МПа"), this);
+    auto* lbModul = new QLabel(QString::fromUtf8(kModulusCaption), this);
     lbModul->setObjectName(QStringLiteral("lbModul"));
     lbModul->setBuddy(edModul_);
 
@@ -67,8 +69,10 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
         // The dialog is not shown yet: the error box goes over the caller's
         // window.
         RunGuarded(prompts_, parent, [&] {
+            // Few applications stand for a modulus below zero (one
+            // application for about −350 MPa): no modulus to start from.
             const long double modulus = DesignModulusFromApplications(design_, value);
-            if (std::isfinite(modulus)) {
+            if (std::isfinite(modulus) && modulus >= kLeastShownModulus) {
                 edModul_->setText(Qs(kadrix::FloatToStrFixed(modulus, 0, 15)));
             }
         });

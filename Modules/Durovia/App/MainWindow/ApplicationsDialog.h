@@ -23,7 +23,8 @@ class TApplicationsDialog : public QDialog {
 
   public:
     // `prompts` and `design` must outlive the dialog. A `value` above 0 is
-    // shown as its minimum required modulus; an error in reading the load
+    // shown as its minimum required modulus when that is a positive number
+    // (a few applications stand for none); an error in reading the load
     // group is shown at once and leaves the modulus empty.
     TApplicationsDialog(TPrompts& prompts, const TDesign& design, long double value,
                         QWidget* parent = nullptr);

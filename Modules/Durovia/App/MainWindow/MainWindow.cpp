@@ -72,12 +72,18 @@ TMainWindow::TMainWindow(TPrompts& prompts, QWidget* parent)
     setCentralWidget(pageControl_);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(false);
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) {
+            statusField_ = nullptr;
+        }
+    });
 
     // The client area below the menu is 607 × 497 and the window keeps it.
     setFixedSize(607, 497 + menuBar()->sizeHint().height());
     CenterWindow(this, size());
 
     selectionSettings_.MaxCombinations = SavedMaxVariants();
+    selectionSettings_.LimitPlace = "в поле \"Наибольшее число вариантов\" (Файл → Параметры...)";
 
     document_.SetLoading(false);
     document_.New();
@@ -380,14 +386,22 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainWindow::CheckOnLeave(QLineEdit* edit) {
-    statusBar()->clearMessage();
+std::string TMainWindow::FieldCheck(QLineEdit* edit) const {
     const std::string text = Ss(edit->text());
-    const std::string message = numericFields_.at(edit) ? CheckFloat(text) : CheckInteger(text);
+    return numericFields_.at(edit) ? CheckFloat(text) : CheckInteger(text);
+}
+
+void TMainWindow::CheckOnLeave(QLineEdit* edit) {
+    // The message of another field stays until that field is put right.
+    if (statusField_ == nullptr || statusField_ == edit) {
+        statusBar()->clearMessage();
+    }
+    const std::string message = FieldCheck(edit);
     if (message.empty()) {
         return;
     }
     statusBar()->showMessage(Qs(message));
+    statusField_ = edit;
     prompts_.Beep();
     // The focus goes back once the change of focus under way has ended.
     QTimer::singleShot(0, edit, [this, edit] {
@@ -526,8 +540,10 @@ void TMainWindow::miHelpAboutClick() {
 
 void TMainWindow::sbCalcSNpClick() {
     RunGuardedCommand([this] {
-        // An empty field stops here with its message.
-        long double value = design_.GetFloatParam(param::Snp);
+        // An empty field opens the dialog with no modulus; a text that is
+        // no number stops here with its message.
+        long double value =
+            design_.Text(param::Snp).empty() ? 0 : design_.GetFloatParam(param::Snp);
         if (PickApplicationsByModulus(prompts_, this, design_, value)) {
             findChild<QLineEdit*>(QStringLiteral("edSnp"))
                 ->setText(Qs(kadrix::FloatToStrFixed(value, 0, 14)));

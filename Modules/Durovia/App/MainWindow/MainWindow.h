@@ -173,12 +173,21 @@ class TMainWindow : public QMainWindow {
     void ShowReport(const std::vector<std::string>& lines, const QString& caption);
     // The check made when the user leaves a numeric field.
     void CheckOnLeave(QLineEdit* edit);
+    // The status bar text of the field's check: empty for a number or an
+    // empty text, else "Неверное значение "%s"".
+    std::string FieldCheck(QLineEdit* edit) const;
+    // A field's text changed: the status bar message about its text goes once
+    // the text is a number.
+    void FieldTextChanged(QLineEdit* edit);
 
     TPrompts& prompts_;
     TDesignDocument document_;
     // The document's design, to read; every change goes through the document.
     const TDesign& design_ = document_.Design();
     bool returningFocus_ = false;
+    // The field whose text the status bar's message names; null when it shows
+    // no such message.
+    QLineEdit* statusField_ = nullptr;
     TSelectionSettings selectionSettings_;
     TSelectionRun selectionRun_{*this, prompts_};
     std::map<QWidget*, TBinding> bindings_;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStatusBar>
 
 #include "Help/HelpLabel.h"
 #include "MainWindow/MainWindow.h"
@@ -22,8 +23,16 @@ QLineEdit* TMainWindow::TextEdit(const char* name, int id) {
     if (kind == TParamKind::RealText || kind == TParamKind::IntegerText) {
         numericFields_[edit] = kind == TParamKind::RealText;
         edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { FieldTextChanged(edit); });
     }
     return edit;
+}
+
+void TMainWindow::FieldTextChanged(QLineEdit* edit) {
+    // An emptied field is not put right yet: the user is typing anew.
+    if (statusField_ == edit && !edit->text().isEmpty() && FieldCheck(edit).empty()) {
+        statusBar()->clearMessage();
+    }
 }
 
 QComboBox* TMainWindow::ChoiceBox(const char* name, int id) {
@@ -50,8 +59,12 @@ THelpLabel* TMainWindow::HelpMark(const QString& keyword) {
     auto* label = new THelpLabel(QStringLiteral("(?)"), keyword, false, this);
     label->setObjectName(QStringLiteral("help_") + keyword);
     label->setToolTip(QStringLiteral("Справка"));
+    // Blue while it opens its topic; a disabled one takes the palette's
+    // disabled text colour, as its input does.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, QColor(0, 0, 160));
+    }
     label->setPalette(palette);
     connect(label, &THelpLabel::Clicked, this, &TMainWindow::HelpLabelClick);
     return label;

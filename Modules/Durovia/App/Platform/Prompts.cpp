@@ -226,7 +226,9 @@ bool RunGuarded(TPrompts& prompts, QWidget* parent, const std::function<void()>&
     } catch (const kadrix::EAbort&) {
         return false;
     } catch (const std::exception& e) {
-        ShowErrorBox(prompts, parent, Qs(e.what()));
+        // The program's own errors say more to the user than their message
+        // (a number that does not convert names its input).
+        ShowErrorBox(prompts, parent, Qs(kadrix::UserMessage(e)));
     } catch (...) {
         ShowErrorBox(prompts, parent, QStringLiteral("Неизвестная ошибка"));
     }

@@ -357,28 +357,35 @@ void TDlgAddMatTest::OkRefusesAndKeepsTheFields_data() {
     QTest::newRow("only blanks in the name") << QStringList{"edName", "   "} << missingName;
     QTest::newRow("name before the code")
         << QStringList{"edName", "", "edCode", "1OOOO"} << missingName;
-    QTest::newRow("code with a letter")
-        << QStringList{"edCode", "1OOOO"} << "'1OOOO' is not a valid integer value.";
-    QTest::newRow("code with a blank")
-        << QStringList{"edCode", " 10000"} << "' 10000' is not a valid integer value.";
-    QTest::newRow("empty code") << QStringList{"edCode", ""} << "'' is not a valid integer value.";
-    QTest::newRow("code before the numbers")
-        << QStringList{"edCode", "", "edE1", "x"} << "'' is not a valid integer value.";
+    // A text that is no number is named with its field's label and group.
+    const auto code = [](const QString& text) {
+        return QStringLiteral("Неверное целое значение \"%1\" в поле \"Код материала\"").arg(text);
+    };
+    const auto number = [](const QString& text, const QString& field, const QString& group) {
+        return QStringLiteral("Неверное числовое значение \"%1\" в поле \"%2\" группы \"%3\"")
+            .arg(text, field, group);
+    };
+    const QString moduli = QStringLiteral("Модули упругости, МПа");
+    const QString shear = QStringLiteral("Характеристики для расчета на сдвиг");
+    const QString bending = QStringLiteral("Характеристики для расчета на растяжение при изгибе");
+    QTest::newRow("code with a letter") << QStringList{"edCode", "1OOOO"} << code("1OOOO");
+    QTest::newRow("code with a blank") << QStringList{"edCode", " 10000"} << code(" 10000");
+    QTest::newRow("empty code") << QStringList{"edCode", ""} << code("");
+    QTest::newRow("code before the numbers") << QStringList{"edCode", "", "edE1", "x"} << code("");
     // The text is named as typed.
     QTest::newRow("bad E3") << QStringList{"edE3", "12.5,0"}
-                            << "'12.5,0' is not a valid floating point value.";
+                            << number("12.5,0", "на растяж. при изгибе", moduli);
     QTest::newRow("empty E3") << QStringList{"edE3", ""}
-                              << "'' is not a valid floating point value.";
+                              << number("", "на растяж. при изгибе", moduli);
     // Two bad numbers: the one read first is named.
     QTest::newRow("E2ST before φ")
-        << QStringList{"edPhi", "phi", "edE4", "e4"} << "'e4' is not a valid floating point value.";
+        << QStringList{"edPhi", "phi", "edE4", "e4"} << number("e4", "на статику", moduli);
     QTest::newRow("R0 before γ, though γ is shown first")
-        << QStringList{"edGamma", "g", "edR", "r"} << "'r' is not a valid floating point value.";
+        << QStringList{"edGamma", "g", "edR", "r"} << number("r", "R0, МПа", bending);
     QTest::newRow("c static before m")
-        << QStringList{"edM", "m", "edCSt", "cst"} << "'cst' is not a valid floating point value.";
-    QTest::newRow("γ read though disabled")
-        << QStringList{"type", "8", "edGamma", "тонна"}
-        << QStringLiteral("'тонна' is not a valid floating point value.");
+        << QStringList{"edM", "m", "edCSt", "cst"} << number("cst", "Сцепление стат., МПа", shear);
+    QTest::newRow("γ read though disabled") << QStringList{"type", "8", "edGamma", "тонна"}
+                                            << number("тонна", "Объемный вес, кг/куб. м", moduli);
 }
 
 void TDlgAddMatTest::OkRefusesAndKeepsTheFields() {

@@ -120,8 +120,13 @@ void TDlgCalcSNpTest::OpensWithTheModulusOfTheNumber_data() {
     QTest::newRow("A1(АК10), a fraction of a decade")
         << TLoadInputs{kOdn, 1, "", ""} << 2.5e5 << "182";
     QTest::newRow("A1(АК10), 10^12") << TLoadInputs{kOdn, 1, "", ""} << 1e12 << "834";
-    QTest::newRow("below 10^C the modulus is negative")
-        << TLoadInputs{kOdn, 1, "", ""} << 100.0 << "-153";
+    // Below 10^C the modulus would be negative: the dialog starts without
+    // one, as it does for the new design's single application.
+    QTest::newRow("below 10^C no modulus") << TLoadInputs{kOdn, 1, "", ""} << 100.0 << "";
+    QTest::newRow("one application") << TLoadInputs{kOdn, 1, "", ""} << 1.0 << "";
+    QTest::newRow("a modulus below half a megapascal")
+        << TLoadInputs{kOdn, 1, "", ""} << 3560.0 << "";
+    QTest::newRow("a modulus of one megapascal") << TLoadInputs{kOdn, 1, "", ""} << 3600.0 << "1";
     QTest::newRow("A11.5 ignores the wheel load, C 3.2")
         << TLoadInputs{kOdn, 0, "40", ""} << 1e6 << "276";
     QTest::newRow("A11.5 without a wheel load") << TLoadInputs{kOdn, 0, "", ""} << 1e6 << "276";
@@ -162,7 +167,9 @@ void TDlgCalcSNpTest::OpeningErrorLeavesTheModulusEmpty_data() {
         << QStringList{QStringLiteral("Не задана расчетная нагрузка.")};
     QTest::newRow("Другая with a bad wheel load")
         << TLoadInputs{kGost, 3, "пятьдесят", ""} << 1e6
-        << QStringList{QStringLiteral("'пятьдесят' is not a valid floating point value.")};
+        << QStringList{QStringLiteral(
+               "Неверное числовое значение \"пятьдесят\" в поле \"Статическая нагрузка на "
+               "колесо, кН\"")};
     // Without a number nothing is read, so there is nothing to complain of.
     QTest::newRow("no load group, no number yet")
         << TLoadInputs{kOdn, -1, "", ""} << 0.0 << QStringList{};
@@ -242,12 +249,15 @@ void TDlgCalcSNpTest::OkRefusesAndStaysOpen_data() {
     QTest::addColumn<QString>("message");
 
     const TLoadInputs a1{kOdn, 1, "", "0,95"};
-    QTest::newRow("empty modulus") << a1 << 0 << ""
-                                   << "'' is not a valid floating point value.";
-    QTest::newRow("letters") << a1 << 0 << "двести"
-                             << "'двести' is not a valid floating point value.";
-    QTest::newRow("two separators") << a1 << 0 << "2,5.0"
-                                    << "'2,5.0' is not a valid floating point value.";
+    QTest::newRow("empty modulus")
+        << a1 << 0 << ""
+        << "Неверное числовое значение \"\" в поле \"Значение модуля, МПа\"";
+    QTest::newRow("letters")
+        << a1 << 0 << "двести"
+        << "Неверное числовое значение \"двести\" в поле \"Значение модуля, МПа\"";
+    QTest::newRow("two separators")
+        << a1 << 0 << "2,5.0"
+        << "Неверное числовое значение \"2,5.0\" в поле \"Значение модуля, МПа\"";
     QTest::newRow("modulus too large for the number")
         << a1 << 0 << "1e6"
         << "Слишком большое значение модуля: число приложений нагрузки не может быть вычислено.";
@@ -266,7 +276,7 @@ void TDlgCalcSNpTest::OkRefusesAndStaysOpen_data() {
         << "Не задана надежность.";
     QTest::newRow("surface modulus, a bad modulus before the reliability")
         << TLoadInputs{kOdn, 1, "", ""} << 1 << "x"
-        << "'x' is not a valid floating point value.";
+        << "Неверное числовое значение \"x\" в поле \"Значение модуля, МПа\"";
 }
 
 void TDlgCalcSNpTest::OkRefusesAndStaysOpen() {

@@ -209,13 +209,35 @@ class CatalogueWindowTest : public QObject {
         auto* snp = window.findChild<QLineEdit*>(QStringLiteral("edSnp"));
         auto* button = window.findChild<QPushButton*>(QStringLiteral("sbCalcSNp"));
 
-        // An empty field stops before the dialog.
-        snp->setText(QString());
+        // The dialog opens with the modulus of the number in the field, or
+        // with none: never a negative one (one application, the new
+        // design's, stands for about −350 MPa).
+        const std::pair<QString, QString> starts[] = {
+            {QString(), QString()},
+            {QStringLiteral("0"), QString()},
+            {QStringLiteral("1"), QString()},
+            {QStringLiteral("3000"), QString()},
+            {QStringLiteral("1000000"), QStringLiteral("242")},
+        };
+        for (const auto& [typed, modulus] : starts) {
+            snp->setText(typed);
+            QString opened = QStringLiteral("<not opened>");
+            prompts.When<TApplicationsDialog>([&opened](TApplicationsDialog& d) {
+                opened = d.findChild<QLineEdit*>(QStringLiteral("edModul"))->text();
+                d.reject();
+            });
+            button->click();
+            QCOMPARE(opened, modulus);
+            QCOMPARE(snp->text(), typed);
+        }
+        QVERIFY(prompts.Boxes.empty());
+        // A text that is no number stops before the dialog, named.
+        snp->setText(QStringLiteral("миллион"));
         button->click();
         QCOMPARE(prompts.LastBox(),
-                 QStringLiteral("Не задана величина суммарного числа приложний расчетной "
-                                "нагрузки."));
-        QCOMPARE(prompts.Ran<TApplicationsDialog>(), 0);
+                 QStringLiteral("Неверное числовое значение \"миллион\" в поле \"Суммарное "
+                                "число приложений расчетной нагрузки\""));
+        QCOMPARE(prompts.Waiting(), 0);
 
         // 1 000 000 applications show 242 MPa; 250 MPa give 10^(250/98.65 + 3.55).
         snp->setText(QStringLiteral("1000000"));

@@ -44,8 +44,8 @@ void TLayerDialogFieldsTest::OkReadsTheNumbers_data() {
     QTest::newRow("comma and unit")
         << QStringList{"12,5 см", "", "", ""} << 12.5 << 12.5 << 0.0 << 1.0;
     QTest::newRow("all four") << QStringList{"8", "20", "2", "3.5"} << 8.0 << 20.0 << 2.0 << 3.5;
-    QTest::newRow("minimum above maximum")
-        << QStringList{"20", "8", "", ""} << 20.0 << 8.0 << 0.0 << 1.0;
+    QTest::newRow("minimum equal to the maximum")
+        << QStringList{"20", "20,0", "", ""} << 20.0 << 20.0 << 0.0 << 1.0;
     QTest::newRow("zeros stay zeros")
         << QStringList{"0", "0", "0", "0"} << 0.0 << 0.0 << 0.0 << 0.0;
 }
@@ -78,28 +78,49 @@ void TLayerDialogFieldsTest::OkReadsTheNumbers() {
 void TLayerDialogFieldsTest::OkRefusesAndKeepsTheFields_data() {
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<QStringList>("typed");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // "%name" stands for the layer's name
+    QTest::addColumn<QString>("focused");  // the field given the focus, if any
 
     QTest::newRow("no material") << false << QStringList{"10", "20", "", ""}
-                                 << "Не выбран материал.";
+                                 << "Не выбран материал."
+                                 << "";
     QTest::newRow("no material, no thickness")
-        << false << QStringList{"", "", "", ""} << "Не выбран материал.";
+        << false << QStringList{"", "", "", ""} << "Не выбран материал."
+        << "";
     QTest::newRow("no thickness") << true << QStringList{"", "20", "1", "2"}
-                                  << "Не задана толщина слоя.";
+                                  << "Не задана толщина слоя."
+                                  << "edHmin";
+    // A text that is no number is named by its field's label.
     QTest::newRow("Hmin not a number")
-        << true << QStringList{"abc", "", "", ""} << "'abc' is not a valid floating point value.";
+        << true << QStringList{"abc", "", "", ""}
+        << "Неверное числовое значение \"abc\" в поле \"Мин. толщина слоя, см\""
+        << "edHmin";
     QTest::newRow("Hmax not a number")
-        << true << QStringList{"10", "x20", "", ""} << "'x20' is not a valid floating point value.";
-    QTest::newRow("step not a number") << true << QStringList{"10", "20", "шаг", ""}
-                                       << "'шаг' is not a valid floating point value.";
-    QTest::newRow("price not a number") << true << QStringList{"10", "20", "1", "дорого"}
-                                        << "'дорого' is not a valid floating point value.";
+        << true << QStringList{"10", "x20", "", ""}
+        << "Неверное числовое значение \"x20\" в поле \"Макс. толщина слоя, см\""
+        << "edHmax";
+    QTest::newRow("step not a number")
+        << true << QStringList{"10", "20", "шаг", ""}
+        << "Неверное числовое значение \"шаг\" в поле \"Шаг перебора, см\""
+        << "edStep";
+    QTest::newRow("price not a number")
+        << true << QStringList{"10", "20", "1", "дорого"}
+        << "Неверное числовое значение \"дорого\" в поле \"Условная стоимость\""
+        << "edPrice";
+    // A range the selection would refuse, in its words.
+    QTest::newRow("Hmax below Hmin")
+        << true << QStringList{"20", "18", "1", "2"} << "Hmax < Hmin \"%name\""
+        << "edHmin";
+    QTest::newRow("Hmax below Hmin by a hair")
+        << true << QStringList{"20,001", "20", "", ""} << "Hmax < Hmin \"%name\""
+        << "edHmin";
 }
 
 void TLayerDialogFieldsTest::OkRefusesAndKeepsTheFields() {
     QFETCH(bool, chosen);
     QFETCH(QStringList, typed);
     QFETCH(QString, message);
+    QFETCH(QString, focused);
 
     const TDialogFixture dialog(Catalogue());
     if (chosen) {
@@ -109,15 +130,19 @@ void TLayerDialogFieldsTest::OkRefusesAndKeepsTheFields() {
     SetNumberTexts(*dialog, typed);
     const QString code = Edit(*dialog, "edCode")->text();
     const QString name = NameEdit(*dialog)->toPlainText();
+    Button(*dialog, "btnSet")->setFocus();
     dialog.PressOk();
 
-    QCOMPARE(BoxTexts(dialog.Prompts), QStringList{message});
+    QCOMPARE(BoxTexts(dialog.Prompts), QStringList{QString(message).replace("%name", name)});
     QCOMPARE(dialog.Prompts.Boxes.front().Icon, TMsgIcon::Error);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(NumberTexts(*dialog), typed);
     QCOMPARE(Edit(*dialog, "edCode")->text(), code);
     QCOMPARE(NameEdit(*dialog)->toPlainText(), name);
+    if (!focused.isEmpty()) {
+        QCOMPARE(dialog->focusWidget(), Edit(*dialog, focused.toLatin1().constData()));
+    }
 }
 
 void TLayerDialogFieldsTest::NameComesBackOnOneLine_data() {
@@ -141,7 +166,9 @@ void TLayerDialogFieldsTest::NameComesBackOnOneLine() {
     const TDialogFixture dialog(Catalogue());
     QVERIFY(SelectRow(*dialog, 5));
     dialog->btnSetClick();
+    // The material set the range to zeros: the maximum follows the minimum.
     Edit(*dialog, "edHmin")->setText("30");
+    Edit(*dialog, "edHmax")->clear();
     NameEdit(*dialog)->setPlainText(typed);
     dialog.PressOk();
 
@@ -154,6 +181,7 @@ void TLayerDialogFieldsTest::EnterInTheNameBecomesABlank() {
     QVERIFY(SelectRow(*dialog, 5));
     dialog->btnSetClick();
     Edit(*dialog, "edHmin")->setText("30");
+    Edit(*dialog, "edHmax")->clear();
     QPlainTextEdit* edName = NameEdit(*dialog);
     edName->setFocus();
     edName->moveCursor(QTextCursor::End);
@@ -193,10 +221,10 @@ void TLayerDialogFieldsTest::ExistingLayerShowsItsTextsAsStored_data() {
         << "," << QStringList{"5", "12.5", "0.5", "1.25", "1020"} << "";
     QTest::newRow("a step that does not read")
         << "." << QStringList{"5 см", "", "шаг", "1,25", "1020"}
-        << "'шаг' is not a valid floating point value.";
+        << "Неверное числовое значение \"шаг\" в поле \"Шаг перебора, см\"";
     QTest::newRow("a code that does not read")
         << "," << QStringList{"5", "12,5", "0,5", "1,25", " 1020"}
-        << "' 1020' is not a valid integer value.";
+        << "Неверное целое значение \" 1020\" в поле \"Код материала\"";
 }
 
 void TLayerDialogFieldsTest::ExistingLayerShowsItsTextsAsStored() {

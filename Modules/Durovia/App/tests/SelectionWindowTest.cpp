@@ -251,8 +251,11 @@ class SelectionWindowTest : public QObject {
         AcceptOptions();
         Select();
         QCOMPARE(prompts_->LastBox(),
-                 QStringLiteral("При заданных параметрах возможны 10201 вариантов конструкции. "
-                                "Уменьшите диапазон толщин, либо увеличьте шаг перебора."));
+                 QStringLiteral("При заданных параметрах возможен 10\u00A0201 вариант "
+                                "конструкции. Уменьшите диапазон толщин, либо увеличьте шаг "
+                                "перебора. Допускается не более 10\u00A0000 вариантов; предел "
+                                "можно увеличить в поле \"Наибольшее число вариантов\" (Файл → "
+                                "Параметры...)."));
         QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
         QCOMPARE(shows_.Shown, 0);
     }
@@ -318,10 +321,12 @@ class SelectionWindowTest : public QObject {
         Select();
         if (refused) {
             QCOMPARE(prompts_->Boxes.size(), size_t(1));
+            // The limit in force and where it is raised are said after the
+            // count.
             QCOMPARE(prompts_->LastBox(),
-                     QStringLiteral("При заданных параметрах возможны %1 вариантов конструкции. "
-                                    "Уменьшите диапазон толщин, либо увеличьте шаг перебора.")
-                         .arg(combinations));
+                     Qs(TooManyVariantsMessage(
+                         combinations, by == TLimitBy::Nothing ? MaxVariantCount : limit,
+                         "в поле \"Наибольшее число вариантов\" (Файл → Параметры...)")));
             QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
             QCOMPARE(shows_.Shown, 0);
             QCOMPARE(prompts_->Ran<TVariantsWindow>(), 0);

@@ -249,8 +249,11 @@ void TDlgVariantsTest::CostsAreWholeNumbers() {
     }
     QCOMPARE(Captions(*List(dialog)), captions);
     QCOMPARE(Cells(*List(dialog)), rows);
+    // One to three variants: the count says "вариант" or "варианта".
     QCOMPARE(Child<QLabel>(dialog, "stVarCount")->text(),
-             QStringLiteral("Всего %1 вариантов").arg(rows.size()));
+             QStringLiteral("Всего %1 %2")
+                 .arg(rows.size())
+                 .arg(rows.size() == 1 ? QStringLiteral("вариант") : QStringLiteral("варианта")));
     QCOMPARE(dialog.SelectedRow(), 0);
     // Short captions fit and need no hint.
     QVERIFY(CaptionTip(*List(dialog), 1).isEmpty());

@@ -1,7 +1,7 @@
 // Makes pictures of the real windows for the README and the user manual: the
 // main window on each of its tabs with a sample project, the dialogs, the
-// report, variants and drawing windows, the start picture, the About box and
-// the help window.
+// report, variants and drawing windows, an error box and the selection's
+// refusal, the start picture, the About box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "CadGlb.h"
 #include "Calculator.h"
 #include "ConstructionDrawing.h"
+#include "Design.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
 #include "Help/AboutDialog.h"
@@ -139,6 +141,28 @@ int main(int argc, char** argv) {
         view.hide();
         QFile::remove(dxf);
     }
+
+    // Two messages as the window shows them: a number that does not convert,
+    // named with its field, and the refusal of too many combinations.
+    TDesign spoilt = window.Design();
+    spoilt.SetText(param::Zpr, "1,4м");
+    QString numberError;
+    try {
+        (void)spoilt.GetFloatParam(param::Zpr);
+    } catch (const std::exception& e) {
+        numberError = Qs(kadrix::UserMessage(e));
+    }
+    QMessageBox error(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                      ErrorBoxText(numberError), QMessageBox::Ok, &window);
+    ok = Save(error, out, "error-number") && ok;
+    error.hide();
+    const TSelectionSettings& limit = window.SelectionSettings();
+    QMessageBox refusal(
+        QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+        Qs(TooManyVariantsMessage(1331721, limit.MaxCombinations, limit.LimitPlace)),
+        QMessageBox::Ok, &window);
+    ok = Save(refusal, out, "selection-refused") && ok;
+    refusal.hide();
 
     // Qt's own dialogs, in Russian.
     QMessageBox question(QMessageBox::Question, MsgBoxCaption(TMsgIcon::Question),

@@ -381,7 +381,7 @@ TEST_F(CliAppTest, SelectListsTheVariantsCheapestFirst) {
               "      113                                                22  "
               "                               30                      80  "
               "                                 0\n"
-              "Всего 3 вариантов\n");
+              "Всего 3 варианта\n");
     // Two workers list exactly what one does.
     EXPECT_EQ(Run({"--decimal-separator", ",", "select", kLocal, "--jobs", "1"}).out, r.out);
     EXPECT_EQ(Run({"--decimal-separator", ",", "select", kLocal, "--jobs", "2"}).out, r.out);
@@ -393,14 +393,15 @@ TEST_F(CliAppTest, SelectListsTheVariantsCheapestFirst) {
 
     const Result missing = Run({"--decimal-separator", ",", "select", kLocal, "--report", "4"});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "Нет варианта с номером 4: всего 3 вариантов\n");
+    EXPECT_EQ(missing.err, "Нет варианта с номером 4: всего 3 варианта\n");
 
     const Result many =
         Run({"--decimal-separator", ",", "select", kLocal, "--max-combinations", "119"});
     EXPECT_EQ(many.code, 1);
     EXPECT_EQ(many.err,
               "При заданных параметрах возможны 120 вариантов конструкции. Уменьшите диапазон "
-              "толщин, либо увеличьте шаг перебора.\n");
+              "толщин, либо увеличьте шаг перебора. Допускается не более 119 вариантов; предел "
+              "можно увеличить параметром --max-combinations.\n");
     EXPECT_EQ(many.out, "");
 }
 
@@ -435,7 +436,7 @@ TEST_F(CliAppTest, SelectDrawsAVariant) {
     const Result missing =
         Run({"--decimal-separator", ",", "select", kLocal, "--drawing", "7", file});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "Нет варианта с номером 7: всего 3 вариантов\n");
+    EXPECT_EQ(missing.err, "Нет варианта с номером 7: всего 3 варианта\n");
 }
 
 // The built tool with `args` (shell words), its streams caught in `dir`: the
@@ -476,7 +477,7 @@ TEST_F(CliAppTest, SelectFillsTheResultsSheetOfAVariant) {
     // A template the sheet cannot be made from writes nothing.
     const Result none = Run({"--decimal-separator", ",", "select", kLocal, "--table", "4", file});
     EXPECT_EQ(none.code, 1);
-    EXPECT_EQ(none.err, "Нет варианта с номером 4: всего 3 вариантов\n");
+    EXPECT_EQ(none.err, "Нет варианта с номером 4: всего 3 варианта\n");
     EXPECT_EQ(Run({"select", kLocal, "--table", "1", file, "--drawing", "1", file}).code, 2);
 }
 
@@ -746,8 +747,8 @@ TEST_F(CliCarelessUseTest, LayerCountTheFileCannotHoldIsADamagedFile) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "Неверный формат файла данных: в строке 34 задано 1000000000 слоев, а файл вмещает "
-              "не больше 4\n");
+              "Неверный формат файла данных: в строке 34 задано 1\u00A0000\u00A0000\u00A0000 "
+              "слоев, а файл вмещает не больше 4\n");
 }
 
 // A variant number or a code that is not a whole number is a mistake of the
@@ -866,6 +867,9 @@ TEST_F(CliAppTest, LayerNumbersADoubleCannotHoldOrThatHideTheirTextAreRefused) {
         {std::string("28\0", 3), "28\\x00"},
         {" 22", " 22"},
     };
+    TDesign local;
+    ReadProjectFile(local, kLocal);
+    const std::string subgrade = local.LayerRow(3).Name;
     for (const Case& c : cases) {
         TempDir dir;
         const std::string project = LocalWithLayerText(dir, 3, 1, c.text);
@@ -878,9 +882,55 @@ TEST_F(CliAppTest, LayerNumbersADoubleCannotHoldOrThatHideTheirTextAreRefused) {
             const Result r = Run(all);
             EXPECT_EQ(r.code, 1) << args[0] << " " << c.quoted.substr(0, 10);
             EXPECT_EQ(r.out, "") << args[0] << " " << c.quoted.substr(0, 10);
-            EXPECT_EQ(r.err, "'" + c.quoted + "' is not a valid floating point value\n")
+            EXPECT_EQ(r.err, "Неверное числовое значение \"" + c.quoted +
+                                 "\" в поле \"Макс. толщина слоя, см\" слоя 4 \"" + subgrade +
+                                 "\"\n")
                 << args[0] << " " << c.quoted.substr(0, 10);
         }
+    }
+}
+
+// A number that does not convert is told in Russian with the label of its
+// field, and for a layer value with the layer, whichever command meets it.
+TEST_F(CliAppTest, TextsThatAreNoNumbersAreNamedWithTheirFields) {
+    struct Case {
+        std::vector<std::string> command;  // after the project
+        std::function<void(TDesign&)> change;
+        std::string err;
+    };
+    const auto traffic = [](TDesign& d) {
+        d.SetFlag(TFlag::EnterSNp, false);
+        d.SetFlag(TFlag::EnterNp, false);
+    };
+    const Case cases[] = {
+        {{"check", "frost"},
+         [](TDesign& d) { d.SetText(param::Zpr, "1,4м"); },
+         "Неверное числовое значение \"1,4м\" в поле \"Глубина промерзания грунта от "
+         "поверхности покрытия, м\"\n"},
+        {{"loads"},
+         [&](TDesign& d) {
+             traffic(d);
+             d.SetText(param::Tsl, "20 лет");
+         },
+         "Неверное целое значение \"20 лет\" в поле \"Срок службы, лет\"\n"},
+        {{"select"},
+         [](TDesign& d) {
+             ChangeLayerRow(d, 1, [](TLayerRow& row) {
+                 row.Name = "Щебень";
+                 row.Values[3] = "сорок";
+             });
+         },
+         "Неверное числовое значение \"сорок\" в поле \"Условная стоимость\" слоя 2 "
+         "\"Щебень\"\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"--decimal-separator", ",", c.command[0],
+                                         LocalRoadCopy(dir, "project.rrc", c.change)};
+        args.insert(args.end(), c.command.begin() + 1, c.command.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
     }
 }
 
@@ -965,7 +1015,8 @@ TEST_F(CliAppTest, WholeNumbersOfTheCommandLineAreSaidInRussian) {
         {{"--max-combinations", "+119"},
          1,
          "При заданных параметрах возможны 120 вариантов конструкции. Уменьшите диапазон "
-         "толщин, либо увеличьте шаг перебора.\n"},
+         "толщин, либо увеличьте шаг перебора. Допускается не более 119 вариантов; предел "
+         "можно увеличить параметром --max-combinations.\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--decimal-separator", ",", "select", kLocal};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CadGlb.h"
 #include "TestUtil.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 using test_util::ErrorText;
 using test_util::SeparatorGuard;
+using test_util::UserErrorText;
 
 // Every input that has a message, asked for on a new design (Delta2 and Snp,
 // which a new design gives, emptied first).
@@ -145,6 +148,64 @@ TEST(DesignTest, IntegerTextsAreTrimmedThenStrict) {
     design.SetText(param::T, "1,5");
     EXPECT_EQ(ErrorText([&] { design.GetIntParam(param::T); }),
               "'1,5' is not a valid integer value");
+}
+
+// The user is told which input holds a text that is no number, by the label
+// of its field, and for a layer value also which layer; the error's message
+// stays the platform's. A design that remembers its conversions tells the same.
+TEST(DesignTest, TextsThatAreNoNumbersAreNamedWithTheirInputs) {
+    struct Case {
+        std::function<void(TDesign&)> type;
+        std::function<void(const TDesign&)> read;
+        std::string user;
+    };
+    const Case cases[] = {
+        {[](TDesign& d) { d.SetText(param::Zpr, "1,4м"); },
+         [](const TDesign& d) { d.GetFloatParam(param::Zpr); },
+         "Неверное числовое значение \"1,4м\" в поле \"Глубина промерзания грунта от "
+         "поверхности покрытия, м\""},
+        {[](TDesign& d) { d.SetText(param::Tsl, "20 лет"); },
+         [](const TDesign& d) { d.GetIntParam(param::Tsl); },
+         "Неверное целое значение \"20 лет\" в поле \"Срок службы, лет\""},
+        {[](TDesign& d) { d.SetText(param::Num2, "12 5"); },
+         [](const TDesign& d) { d.GetTrafficCount(1); },
+         "Неверное целое значение \"12 5\" в поле \"Средние грузовые автомобили "
+         "грузоподъемностью от 2 до 5 т\""},
+        {[](TDesign& d) { d.SetKn("высокая"); }, [](const TDesign& d) { d.GetReliability(); },
+         "Неверное числовое значение \"высокая\" в поле \"Заданная надежность\""},
+        {[](TDesign& d) {
+             d.AddLayerRow({"Бетон М300", {"18", "24", "2", "сорок", "1905"}});
+         },
+         [](const TDesign& d) { d.ReadLayerRow(1); },
+         "Неверное числовое значение \"сорок\" в поле \"Условная стоимость\" слоя 2 \"Бетон "
+         "М300\""},
+        {[](TDesign& d) {
+             d.AddLayerRow({"Щебень", {"10", "20", "шаг", "1", "3400"}});
+         },
+         [](const TDesign& d) { d.LayerNumber(1, layer_value::Step); },
+         "Неверное числовое значение \"шаг\" в поле \"Шаг перебора, см\" слоя 2 "
+         "\"Щебень\""},
+        {[](TDesign& d) {
+             d.AddLayerRow({"Грунт", {"0", "0", "0", "0", "20 00"}});
+         },
+         [](const TDesign& d) { d.LayerCode(1); },
+         "Неверное целое значение \"20 00\" в поле \"Код материала\" слоя 2 \"Грунт\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        for (bool remember : {false, true}) {
+            TDesign design;
+            design.AddLayerRow({"Плита", {"20", "20", "0", "1", "1905"}});
+            c.type(design);
+            if (remember) {
+                design.RememberConversions();
+            }
+            EXPECT_EQ(UserErrorText([&] { c.read(design); }), c.user);
+            // Asked again, a remembered error tells the same.
+            EXPECT_EQ(UserErrorText([&] { c.read(design); }), c.user);
+            EXPECT_NE(ErrorText([&] { c.read(design); }).find("is not a valid"), std::string::npos);
+        }
+    }
 }
 
 TEST(DesignTest, ChecksOnLeavingAFieldDoNotTrim) {

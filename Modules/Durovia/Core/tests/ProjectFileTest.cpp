@@ -287,11 +287,17 @@ TEST(ProjectFileTest, FileEndingEarlyReadsZerosAndEmptyTexts) {
 // file without its last lines and every sample and version read as before.
 TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
     const std::string image = Image(FullDesign());  // two layers, count on line 34
-    for (const char* count : {"1000000000", "3"}) {
+    // The count is said with its noun agreeing and its digits grouped.
+    const std::pair<const char*, std::string> counts[] = {
+        {"1000000000", "задано 1\u00A0000\u00A0000\u00A0000 слоев"},
+        {"3", "задано 3 слоя"},
+        {"21", "задан 21 слой"},
+    };
+    for (const auto& [count, said] : counts) {
         TDesign design;
-        EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(WithLine(image, 34, count)); }),
-                  std::string("Неверный формат файла данных: в строке 34 задано ") + count +
-                      " слоев, а файл вмещает не больше 2")
+        EXPECT_EQ(
+            ErrorText([&] { TProjectReader(design).Read(WithLine(image, 34, count)); }),
+            "Неверный формат файла данных: в строке 34 " + said + ", а файл вмещает не больше 2")
             << count;
     }
     TDesign fewer;

@@ -141,14 +141,54 @@ TEST_F(SelectionTest, LimitOfCombinations) {
     result = SelectConstructions(design_);
     EXPECT_EQ(result.Outcome, TSelectionOutcome::TooMany);
     EXPECT_EQ(result.Message,
-              "При заданных параметрах возможны 10001 вариантов конструкции. Уменьшите диапазон "
-              "толщин, либо увеличьте шаг перебора.");
+              "При заданных параметрах возможен 10\u00A0001 вариант конструкции. Уменьшите "
+              "диапазон толщин, либо увеличьте шаг перебора. Допускается не более 10\u00A0000 "
+              "вариантов.");
     EXPECT_EQ(result.Variants, nullptr);
 
-    // A designer may allow more.
+    // A designer may allow more; the refusal says where the face lets the
+    // limit be raised.
     TSelectionSettings more;
     more.MaxCombinations = 20000;
     EXPECT_EQ(SelectConstructions(design_, more).Variants->Count(), 10001);
+    TSelectionSettings fewer;
+    fewer.MaxCombinations = 21;
+    fewer.LimitPlace = "параметром --max-combinations";
+    EXPECT_EQ(SelectConstructions(design_, fewer).Message,
+              "При заданных параметрах возможен 10\u00A0001 вариант конструкции. Уменьшите "
+              "диапазон толщин, либо увеличьте шаг перебора. Допускается не более 21 варианта; "
+              "предел можно увеличить параметром --max-combinations.");
+}
+
+// The refusal's count and limit agree with their nouns, the verb with the
+// count.
+TEST(SelectionMessagesTest, TooManyVariantsAgreesWithItsNumbers) {
+    const std::string head = "При заданных параметрах ";
+    const std::string advice =
+        " конструкции. Уменьшите диапазон толщин, либо увеличьте шаг "
+        "перебора. Допускается не более ";
+    struct Case {
+        std::int64_t count, limit;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1331721, 10000,
+         head + "возможен 1\u00A0331\u00A0721 вариант" + advice + "10\u00A0000 вариантов."},
+        {10003, 10000, head + "возможны 10\u00A0003 варианта" + advice + "10\u00A0000 вариантов."},
+        {10012, 10001, head + "возможны 10\u00A0012 вариантов" + advice + "10\u00A0001 варианта."},
+        {120, 100, head + "возможны 120 вариантов" + advice + "100 вариантов."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TooManyVariantsMessage(c.count, c.limit), c.text) << c.count;
+    }
+    const std::string tail =
+        "их список не помещается в памяти. Уменьшите диапазон толщин либо "
+        "увеличьте шаг перебора.";
+    EXPECT_EQ(VariantsOutOfMemoryMessage(1), "Найден 1 вариант, удовлетворяющий условиям; " + tail);
+    EXPECT_EQ(VariantsOutOfMemoryMessage(22),
+              "Найдено 22 варианта, удовлетворяющих условиям; " + tail);
+    EXPECT_EQ(VariantsOutOfMemoryMessage(12345),
+              "Найдено 12\u00A0345 вариантов, удовлетворяющих условиям; " + tail);
 }
 
 TEST_F(SelectionTest, RangesAreCheckedBeforeAnything) {

@@ -26,6 +26,7 @@ namespace durovia::test_util {
 using kadrix::test_util::ErrorText;
 using kadrix::test_util::SeparatorGuard;
 using kadrix::test_util::TempDir;
+using kadrix::test_util::UserErrorText;
 
 // The fixture of the calculator's tests: a design that the test's constructor
 // fills, an empty table of the user's materials, the calculator over both,

@@ -50,7 +50,7 @@ TEST_F(VariantsTableTest, CostThenTheThicknessOfEveryLayer) {
                 << row << " / " << c;
         }
     }
-    EXPECT_EQ(table.CountText(), "Всего 3 вариантов");
+    EXPECT_EQ(table.CountText(), "Всего 3 варианта");
 }
 
 // Variants of more layers than the design has: the layer is named by its
