@@ -614,7 +614,7 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             TSelectionSettings settings;
             settings.Jobs = args.Jobs;
             settings.MaxCombinations = args.MaxCombinations;
-            settings.LimitPlace = "параметром --max-combinations";
+            settings.LimitPlace = "--max-combinations";
             const TSelectionResult result =
                 SelectConstructions(std::move(selected), settings, context);
             switch (result.Outcome) {

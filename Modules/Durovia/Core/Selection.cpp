@@ -122,17 +122,16 @@ std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges) {
 
 std::string TooManyVariantsMessage(std::int64_t count, std::int64_t limit,
                                    const std::string& limitPlace) {
-    // The count agrees with its noun, and the verb with both.
+    // The refusal users know, word for word, its count grouped by threes;
+    // then the limit in force and where to raise it.
     std::string message = kadrix::Format(
-        kadrix::PluralForm(count, "При заданных параметрах возможен %s вариант конструкции. ",
-                           "При заданных параметрах возможны %s варианта конструкции. ",
-                           "При заданных параметрах возможны %s вариантов конструкции. "),
+        "При заданных параметрах возможны %s вариантов конструкции. Уменьшите диапазон толщин, "
+        "либо увеличьте шаг перебора.",
         kadrix::GroupDigits(count));
-    message += "Уменьшите диапазон толщин, либо увеличьте шаг перебора.";
-    message += kadrix::Format(" Допускается не более %s",
-                              kadrix::CountText(limit, "варианта", "вариантов", "вариантов"));
-    message +=
-        limitPlace.empty() ? std::string(".") : "; предел можно увеличить " + limitPlace + ".";
+    message += kadrix::Format(" Допускается не более %s.", kadrix::GroupDigits(limit));
+    if (!limitPlace.empty()) {
+        message += kadrix::Format(" Увеличьте %s или шаги перебора.", limitPlace);
+    }
     return message;
 }
 

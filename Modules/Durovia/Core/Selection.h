@@ -206,7 +206,7 @@ TSelectionResult SelectCheckedConstructions(TDesign design, const TSelectionSett
 
 // The refusal for too many combinations: `count` of them where `limit` are
 // allowed, and, when `limitPlace` is given, where the user raises the limit
-// (the face's own words: "параметром --max-combinations").
+// (what the face calls it: "--max-combinations").
 std::string TooManyVariantsMessage(std::int64_t count, std::int64_t limit,
                                    const std::string& limitPlace = {});
 // The refusal of a layer whose step is below the spacing of the doubles at

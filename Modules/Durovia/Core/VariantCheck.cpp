@@ -179,10 +179,8 @@ void TCalculator::WriteReportHeader() const {
     report_.AddMessage(std::string("Тип дорожной одежды - ") +
                        kRoadbedTypeNames.at(std::size_t(roadbedType)));
     if (!given) {
-        // The years agree with their number: "20 лет", "21 год", "22 года".
-        report_.AddMessage(
-            "Срок службы дорожной одежды - " +
-            kadrix::CountText(design_.GetIntParam(param::Tsl), "год", "года", "лет"));
+        report_.AddMessageFmt("Срок службы дорожной одежды - %d лет",
+                              design_.GetIntParam(param::Tsl));
     }
     report_.AddMessage("Тип нагрузки: " +
                        LoadGroupReportName(design_.GetIntParam(param::LoadingGroup),

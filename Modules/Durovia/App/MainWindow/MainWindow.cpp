@@ -83,7 +83,7 @@ TMainWindow::TMainWindow(TPrompts& prompts, QWidget* parent)
     CenterWindow(this, size());
 
     selectionSettings_.MaxCombinations = SavedMaxVariants();
-    selectionSettings_.LimitPlace = "в поле \"Наибольшее число вариантов\" (Файл → Параметры...)";
+    selectionSettings_.LimitPlace = "\"Наибольшее число вариантов\" (Файл → Параметры...)";
 
     document_.SetLoading(false);
     document_.New();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,7 +22,6 @@
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QTreeView>
-#include <QHeaderView>
 
 #include "Platform/Prompts.h"
 #include "Start/ProgramStart.h"
@@ -44,8 +44,8 @@ class TMissingTexts : public QTranslator {
         if (src.isEmpty() || ctx == "QShortcut" || src == "QT_LAYOUT_DIRECTION") {
             return {};
         }
-        Missing.insert(ctx + " / " + src + (disambiguation ? QByteArray(" / ") + disambiguation
-                                                           : QByteArray()));
+        Missing.insert(ctx + " / " + src +
+                       (disambiguation ? QByteArray(" / ") + disambiguation : QByteArray()));
         return {};
     }
     bool isEmpty() const override { return false; }
@@ -68,8 +68,8 @@ void ShowFileDialog(QFileDialog::AcceptMode mode, const QString& folder) {
     QFileDialog dialog(nullptr, QStringLiteral("Открыть"), folder);
     PrepareFileDialog(dialog);
     dialog.setAcceptMode(mode);
-    dialog.setNameFilters({QStringLiteral("Файлы расчетов (*.rrc)"),
-                           QStringLiteral("Все файлы (*)")});
+    dialog.setNameFilters(
+        {QStringLiteral("Файлы расчетов (*.rrc)"), QStringLiteral("Все файлы (*)")});
     dialog.selectNameFilter(QStringLiteral("Все файлы (*)"));
     auto* model = dialog.findChild<QFileSystemModel*>();
     QVERIFY(model);
@@ -129,8 +129,8 @@ class QtTextsTest : public QObject {
         ShowFileDialog(QFileDialog::AcceptSave, dir.path());
 
         QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
-                            QMessageBox::Ok | QMessageBox::Close);
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok |
+                            QMessageBox::Close);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.close();

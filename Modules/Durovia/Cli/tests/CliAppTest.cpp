@@ -400,8 +400,8 @@ TEST_F(CliAppTest, SelectListsTheVariantsCheapestFirst) {
     EXPECT_EQ(many.code, 1);
     EXPECT_EQ(many.err,
               "При заданных параметрах возможны 120 вариантов конструкции. Уменьшите диапазон "
-              "толщин, либо увеличьте шаг перебора. Допускается не более 119 вариантов; предел "
-              "можно увеличить параметром --max-combinations.\n");
+              "толщин, либо увеличьте шаг перебора. Допускается не более 119. Увеличьте "
+              "--max-combinations или шаги перебора.\n");
     EXPECT_EQ(many.out, "");
 }
 
@@ -1015,8 +1015,8 @@ TEST_F(CliAppTest, WholeNumbersOfTheCommandLineAreSaidInRussian) {
         {{"--max-combinations", "+119"},
          1,
          "При заданных параметрах возможны 120 вариантов конструкции. Уменьшите диапазон "
-         "толщин, либо увеличьте шаг перебора. Допускается не более 119 вариантов; предел "
-         "можно увеличить параметром --max-combinations.\n"},
+         "толщин, либо увеличьте шаг перебора. Допускается не более 119. Увеличьте "
+         "--max-combinations или шаги перебора.\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--decimal-separator", ",", "select", kLocal};

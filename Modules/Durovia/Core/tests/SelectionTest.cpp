@@ -141,9 +141,8 @@ TEST_F(SelectionTest, LimitOfCombinations) {
     result = SelectConstructions(design_);
     EXPECT_EQ(result.Outcome, TSelectionOutcome::TooMany);
     EXPECT_EQ(result.Message,
-              "При заданных параметрах возможен 10\u00A0001 вариант конструкции. Уменьшите "
-              "диапазон толщин, либо увеличьте шаг перебора. Допускается не более 10\u00A0000 "
-              "вариантов.");
+              "При заданных параметрах возможны 10\u00A0001 вариантов конструкции. Уменьшите "
+              "диапазон толщин, либо увеличьте шаг перебора. Допускается не более 10\u00A0000.");
     EXPECT_EQ(result.Variants, nullptr);
 
     // A designer may allow more; the refusal says where the face lets the
@@ -153,34 +152,38 @@ TEST_F(SelectionTest, LimitOfCombinations) {
     EXPECT_EQ(SelectConstructions(design_, more).Variants->Count(), 10001);
     TSelectionSettings fewer;
     fewer.MaxCombinations = 21;
-    fewer.LimitPlace = "параметром --max-combinations";
+    fewer.LimitPlace = "--max-combinations";
     EXPECT_EQ(SelectConstructions(design_, fewer).Message,
-              "При заданных параметрах возможен 10\u00A0001 вариант конструкции. Уменьшите "
-              "диапазон толщин, либо увеличьте шаг перебора. Допускается не более 21 варианта; "
-              "предел можно увеличить параметром --max-combinations.");
+              "При заданных параметрах возможны 10\u00A0001 вариантов конструкции. Уменьшите "
+              "диапазон толщин, либо увеличьте шаг перебора. Допускается не более 21. "
+              "Увеличьте --max-combinations или шаги перебора.");
 }
 
-// The refusal's count and limit agree with their nouns, the verb with the
-// count.
-TEST(SelectionMessagesTest, TooManyVariantsAgreesWithItsNumbers) {
-    const std::string head = "При заданных параметрах ";
+// The refusal keeps its words whatever the count, its numbers grouped by
+// threes from five digits on.
+TEST(SelectionMessagesTest, TooManyVariantsGroupsItsNumbers) {
+    const std::string head = "При заданных параметрах возможны ";
     const std::string advice =
-        " конструкции. Уменьшите диапазон толщин, либо увеличьте шаг "
+        " вариантов конструкции. Уменьшите диапазон толщин, либо увеличьте шаг "
         "перебора. Допускается не более ";
     struct Case {
         std::int64_t count, limit;
         std::string text;
     };
     const Case cases[] = {
-        {1331721, 10000,
-         head + "возможен 1\u00A0331\u00A0721 вариант" + advice + "10\u00A0000 вариантов."},
-        {10003, 10000, head + "возможны 10\u00A0003 варианта" + advice + "10\u00A0000 вариантов."},
-        {10012, 10001, head + "возможны 10\u00A0012 вариантов" + advice + "10\u00A0001 варианта."},
-        {120, 100, head + "возможны 120 вариантов" + advice + "100 вариантов."},
+        {1331721, 10000, head + "1\u00A0331\u00A0721" + advice + "10\u00A0000."},
+        {10003, 10000, head + "10\u00A0003" + advice + "10\u00A0000."},
+        {5001, 5000, head + "5001" + advice + "5000."},
+        {120, 100, head + "120" + advice + "100."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TooManyVariantsMessage(c.count, c.limit), c.text) << c.count;
     }
+    EXPECT_EQ(TooManyVariantsMessage(1331721, 10000,
+                                     "\"Наибольшее число вариантов\" (Файл → Параметры...)"),
+              head + "1\u00A0331\u00A0721" + advice +
+                  "10\u00A0000. Увеличьте \"Наибольшее число вариантов\" (Файл → Параметры...) "
+                  "или шаги перебора.");
     const std::string tail =
         "их список не помещается в памяти. Уменьшите диапазон толщин либо "
         "увеличьте шаг перебора.";

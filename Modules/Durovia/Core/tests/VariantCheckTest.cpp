@@ -125,21 +125,6 @@ TEST_F(VariantCheckTest, GivenTotalDropsTheTrafficLinesOfTheHeader) {
     EXPECT_EQ(lines.back(), kConstruction.back());
 }
 
-// The service life of the header agrees with its number.
-TEST_F(VariantCheckTest, ServiceLifeAgreesWithItsYears) {
-    design_.SetCalcOptions(0);
-    for (const auto& [years, line] : std::vector<std::pair<const char*, std::string>>{
-             {"20", "20 лет"}, {"21", "21 год"}, {"24", "24 года"}, {"11", "11 лет"}}) {
-        design_.SetText(param::Tsl, years);
-        TCalculator calc(design_, extra_);
-        calc.VariantCheck(calc.MaxThicknessVector(), true);
-        const std::vector<std::string>& lines = calc.Report().Lines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "Срок службы дорожной одежды - " + line),
-                  lines.end())
-            << years;
-    }
-}
-
 TEST_F(VariantCheckTest, MinimumSlabRaisesTheVectorOrWarns) {
     TCalculator calc(design_, extra_);
     EXPECT_EQ(calc.MaxThicknessVector(), (std::vector<double>{16, 20, 30, 0}));
