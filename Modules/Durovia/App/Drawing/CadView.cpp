@@ -67,6 +67,7 @@ struct CadView::TState {
     TDisplayList List;
     QImage Picture;
     bool PictureValid = false;
+    bool Preview = false;
     // Kept between paints, so a redraw allocates nothing.
     mutable QVector<QLineF> Lines;
 };
@@ -92,6 +93,11 @@ void CadView::SetDrawing(const kadrix::TDrawing* drawing) {
         FitWindow(state_->List.Extents.Empty() ? kDefaultLimits : state_->List.Extents.Rect(),
                   kFitMargin, false);
     }
+}
+
+void CadView::SetPreview(bool preview) {
+    state_->Preview = preview;
+    Invalidate();
 }
 
 QRectF CadView::ViewWindow() const {
@@ -236,7 +242,9 @@ void CadView::Redraw() {
 // Painting
 
 void CadView::Render(QPainter& painter, const QSize& size) const {
-    display::PaintDisplayList(painter, state_->List, state_->View, size, state_->Lines);
+    display::PaintDisplayList(
+        painter, state_->List, state_->View, size, state_->Lines,
+        state_->Preview ? display::kPreviewMarksPerPixel : display::kMostMarksPerPixel);
 }
 
 void CadView::paintEvent(QPaintEvent*) {

@@ -19,8 +19,10 @@ namespace durovia {
 
 // CadView draws a TDrawing it does not own: LINE, POLYLINE, TEXT, INSERT
 // (nested, scaled, rotated) and SOLID, in the colours of the standard
-// 256-colour CAD palette by layer and by entity. The drawing must outlive the
-// view or be replaced with SetDrawing(nullptr) first.
+// 256-colour CAD palette by layer and by entity. A text too low on the
+// screen to be read is left out, and the marks of a hatch packed too tight
+// on the screen are drawn sparser (display::PaintDisplayList). The drawing
+// must outlive the view or be replaced with SetDrawing(nullptr) first.
 class CadView : public QWidget {
     Q_OBJECT
 
@@ -30,6 +32,10 @@ class CadView : public QWidget {
 
     void SetDrawing(const kadrix::TDrawing* drawing);
     const kadrix::TDrawing* Drawing() const { return drawing_; }
+
+    // A preview is a picture too small for every mark of a hatch: it draws
+    // them sparser than a drawing window does. Off at first.
+    void SetPreview(bool preview);
 
     // The drawing units shown: the visible window of the drawing.
     QRectF ViewWindow() const;

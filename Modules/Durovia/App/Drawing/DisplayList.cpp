@@ -82,6 +82,11 @@ class TListBuilder {
     void Block(const kadrix::TBlock& block, const QTransform& xf, QRgb blockColor,
                const kadrix::TLayer* blockLayer, int depth) {
         for (const kadrix::TEntity& e : block.Entities()) {
+            // Each entity of a block inserted in the model space is a mark
+            // of its own, with everything it inserts in turn.
+            if (depth == 1) {
+                mark_ = nextMark_++;
+            }
             // Inside a block the entities of layer "0" take the layer of the
             // insert, as CAD programs draw them.
             const kadrix::TLayer* layer =
@@ -102,13 +107,19 @@ class TListBuilder {
     TBatch& Batch(QRgb color) {
         auto [it, added] = batchIndex_.try_emplace(color, list_.Batches.size());
         if (added) {
-            list_.Batches.push_back(TBatch{color, {}, {}});
+            list_.Batches.push_back(TBatch{color, {}, {}, {}});
         }
         return list_.Batches[it->second];
     }
 
+    // A line of the current mark; its density comes when its insert is done.
+    void AddSegment(TBatch& batch, const QPointF& a, const QPointF& b) {
+        batch.Lines.emplace_back(a, b);
+        batch.Sources.push_back({0, mark_});
+    }
+
     void AddLine(QRgb color, const QPointF& a, const QPointF& b) {
-        Batch(color).Lines.emplace_back(a, b);
+        AddSegment(Batch(color), a, b);
         list_.Extents.Add(a);
         list_.Extents.Add(b);
     }
@@ -150,7 +161,7 @@ class TListBuilder {
         }
         TBatch& batch = Batch(color);
         for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-            batch.Lines.emplace_back(points[i], points[i + 1]);
+            AddSegment(batch, points[i], points[i + 1]);
             list_.Extents.Add(points[i]);
         }
         list_.Extents.Add(points.back());
@@ -242,7 +253,39 @@ class TListBuilder {
         local.translate(insert.Point.X, insert.Point.Y);
         local.rotateRadians(insert.Rotation);
         local.scale(insert.Scale, insert.Scale);
+        if (depth > 0) {
+            Block(*block, local * xf, color, layer, depth + 1);
+            return;
+        }
+        // An insert of the model space: its marks stand to the area of the
+        // lines they make as the insert's density.
+        std::vector<std::size_t> before;
+        for (const TBatch& batch : list_.Batches) {
+            before.push_back(batch.Lines.size());
+        }
+        const std::uint32_t firstMark = nextMark_;
         Block(*block, local * xf, color, layer, depth + 1);
+        const auto added = [&](std::size_t b) { return b < before.size() ? before[b] : 0; };
+        TBox box;
+        for (std::size_t b = 0; b < list_.Batches.size(); ++b) {
+            const std::vector<QLineF>& lines = list_.Batches[b].Lines;
+            for (std::size_t i = added(b); i < lines.size(); ++i) {
+                box.Add(lines[i].p1());
+                box.Add(lines[i].p2());
+            }
+        }
+        const double area = box.Empty() ? 0 : (box.MaxX - box.MinX) * (box.MaxY - box.MinY);
+        // Lines on one line have no area to crowd.
+        if (!(area > 0)) {
+            return;
+        }
+        const auto density = static_cast<float>((nextMark_ - firstMark) / area);
+        for (std::size_t b = 0; b < list_.Batches.size(); ++b) {
+            std::vector<TLineSource>& sources = list_.Batches[b].Sources;
+            for (std::size_t i = added(b); i < sources.size(); ++i) {
+                sources[i].Density = density;
+            }
+        }
     }
 
     void Entity(const kadrix::TSolid& solid, const QTransform& xf, QRgb color,
@@ -259,10 +302,27 @@ class TListBuilder {
     TFonts& fonts_;
     TDisplayList& list_;
     std::unordered_map<QRgb, std::size_t> batchIndex_;
+    std::uint32_t nextMark_ = 0;
+    std::uint32_t mark_ = 0;
     QHash<QString, int> glyphIndex_;
 };
 
 }  // namespace
+
+bool MarkShown(double density, std::uint32_t mark, double scale, double mostPerPixel) {
+    const double perPixel = density / (scale * scale);
+    if (!(perPixel > mostPerPixel)) {
+        return true;
+    }
+    // The mark's place in a scrambled order of all marks: the marks drawn are
+    // spread evenly over the block, and a mark once drawn stays drawn as the
+    // view zooms in.
+    std::uint32_t h = mark * 0x9E3779B1u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return h < mostPerPixel / perPixel * 4294967296.0;
+}
 
 TDisplayList BuildDisplayList(const kadrix::TDrawing& drawing, TFonts& fonts) {
     TDisplayList list;
@@ -271,7 +331,7 @@ TDisplayList BuildDisplayList(const kadrix::TDrawing& drawing, TFonts& fonts) {
 }
 
 void PaintDisplayList(QPainter& painter, const TDisplayList& list, const TView& view,
-                      const QSize& size, QVector<QLineF>& lines) {
+                      const QSize& size, QVector<QLineF>& lines, double mostMarksPerPixel) {
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::black);
     const TScreenMap map(view, QSizeF(size));
     // Lines a little outside still touch the picture with their pen.
@@ -286,7 +346,13 @@ void PaintDisplayList(QPainter& painter, const TDisplayList& list, const TView& 
         pen.setColor(color);
         painter.setPen(pen);
         lines.clear();
-        for (const QLineF& l : batch.Lines) {
+        for (std::size_t i = 0; i < batch.Lines.size(); ++i) {
+            const TLineSource& source = batch.Sources[i];
+            if (source.Density > 0 &&
+                !MarkShown(source.Density, source.Mark, map.Scale, mostMarksPerPixel)) {
+                continue;
+            }
+            const QLineF& l = batch.Lines[i];
             const double x1 = map.X0 + l.x1() * map.Scale, y1 = map.Y0 - l.y1() * map.Scale;
             const double x2 = map.X0 + l.x2() * map.Scale, y2 = map.Y0 - l.y2() * map.Scale;
             if (!outside(x1, y1, x2, y2)) {
@@ -341,7 +407,7 @@ void PaintDisplayList(QPainter& painter, const TDisplayList& list, const TView& 
     std::optional<QRgb> current;
     bool transformed = false;
     for (const TTextItem& text : list.Texts) {
-        if (!text.Bounds.Meets(shown)) {
+        if (!text.Bounds.Meets(shown) || text.Height * map.Scale < kReadableTextPixels) {
             continue;
         }
         if (current != text.Color) {
@@ -349,7 +415,7 @@ void PaintDisplayList(QPainter& painter, const TDisplayList& list, const TView& 
             pen.setColor(QColor::fromRgb(text.Color));
             painter.setPen(pen);
         }
-        if (text.Height * map.Scale < kGreekPixels || text.Glyphs < 0) {
+        if (text.Glyphs < 0) {
             if (transformed) {
                 painter.resetTransform();
                 transformed = false;

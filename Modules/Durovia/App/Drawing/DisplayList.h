@@ -19,6 +19,7 @@
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <string>
@@ -32,8 +33,18 @@ class TDrawing;
 
 namespace durovia::display {
 
-// A text lower than this on screen is drawn as a line through its box.
-constexpr double kGreekPixels = 3;
+// The lowest a text's capitals stand on screen, in pixels, for the text to
+// be drawn: a lower one could not be read and is left out.
+constexpr double kReadableTextPixels = 4;
+// The most marks of a block (hatch strokes, scattered symbols) drawn to a
+// square pixel: where the view packs a block's marks tighter than that, as a
+// drawing zoomed far out does, only so many of them are drawn, the same ones
+// at every repaint, and more come back as the view zooms in. A drawing window
+// fitted to a construction drawing draws every mark.
+constexpr double kMostMarksPerPixel = 1.0 / 5;
+// The same for a preview, a picture that shows the layers rather than every
+// mark of their hatches.
+constexpr double kPreviewMarksPerPixel = 1.0 / 20;
 // Nested inserts deeper than this are not drawn: a drawing made in memory may
 // insert a block into itself.
 constexpr int kMaxDepth = 32;
@@ -60,11 +71,22 @@ struct TBox {
     }
 };
 
+// Where a line of a batch comes from. Inside an insert of the model space,
+// each entity of the inserted block is one mark (a stroke of a hatch, a
+// scattered symbol with all its lines), and the insert's marks stand
+// `Density` to a square drawing unit. A line of the model space itself has
+// density 0 and is always drawn.
+struct TLineSource {
+    float Density = 0;
+    std::uint32_t Mark = 0;
+};
+
 // The entities of one colour, in drawing units, everything nested already
 // transformed.
 struct TBatch {
     QRgb Color = 0;
     std::vector<QLineF> Lines;
+    std::vector<TLineSource> Sources;  // one a line
     std::vector<std::array<QPointF, 4>> Solids;
 };
 
@@ -84,8 +106,8 @@ struct TTextItem {
     int Glyphs = -1;  // into TDisplayList::GlyphRuns; -1 when nothing can be drawn
     TBox Bounds;
     double Height = 0;  // drawing units
-    // The middle line of the text's box, drawn instead of a text too small to
-    // read.
+    // The middle line of the text's box, drawn instead of a text no font can
+    // draw.
     QLineF Middle;
 };
 
@@ -238,9 +260,18 @@ struct TScreenMap {
 // the texts out with `fonts`, which must outlive the list.
 TDisplayList BuildDisplayList(const kadrix::TDrawing& drawing, TFonts& fonts);
 
-// Paints `list` on black in a picture of `size` at `view`; `lines` is scratch
-// kept by the caller so that a repaint allocates nothing.
+// Whether the mark `mark` of a block whose marks stand `density` to a square
+// drawing unit is drawn at `scale` pixels a unit: every mark where they
+// stand no tighter than `mostPerPixel` to a square pixel, else a fixed choice
+// of them, as many as that allows.
+bool MarkShown(double density, std::uint32_t mark, double scale, double mostPerPixel);
+
+// Paints `list` on black in a picture of `size` at `view`: texts too low to
+// read are left out, and the marks of a block as MarkShown says with
+// `mostMarksPerPixel`. `lines` is scratch kept by the caller so that a
+// repaint allocates nothing.
 void PaintDisplayList(QPainter& painter, const TDisplayList& list, const TView& view,
-                      const QSize& size, QVector<QLineF>& lines);
+                      const QSize& size, QVector<QLineF>& lines,
+                      double mostMarksPerPixel = kMostMarksPerPixel);
 
 }  // namespace durovia::display

@@ -48,7 +48,9 @@ constexpr TButton kButtons[] = {
 }  // namespace
 
 TDrawingWindow::TDrawingWindow(QWidget* parent)
-    : QDialog(parent), drawing_(std::make_unique<kadrix::TDrawing>()) {
+    : QDialog(parent),
+      drawing_(std::make_unique<kadrix::TDrawing>()),
+      place_(this, QStringLiteral("DrawingWindow")) {
     InitAppResources();
     setObjectName(QStringLiteral("ZEvozUroDuzAvuvOduv"));
     setWindowTitle(QStringLiteral("Просмотр чертежа"));
@@ -85,6 +87,7 @@ TDrawingWindow::TDrawingWindow(QWidget* parent)
     layout->addWidget(status);
 
     resize(kWindowWidth, kWindowHeight);
+    place_.Restore();
 }
 
 TDrawingWindow::~TDrawingWindow() {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+#include "Platform/WindowHelpers.h"
+
 class QAction;
 class QLabel;
 
@@ -20,7 +22,8 @@ class TPrompts;
 
 // TDrawingWindow is the modal window of one drawing: a tool bar of the
 // view's eight actions, the view, and the cursor's position in drawing units
-// in the status bar. The window owns the drawing it shows.
+// in the status bar. The window owns the drawing it shows. It opens 661 × 464
+// the first time, then where and as large as it was last closed.
 class TDrawingWindow : public QDialog {
     Q_OBJECT
 
@@ -46,6 +49,7 @@ class TDrawingWindow : public QDialog {
     std::unique_ptr<kadrix::TDrawing> drawing_;
     CadView* view_ = nullptr;
     QLabel* cursorPanel_ = nullptr;
+    TKeptPlace place_;
 };
 
 // Reads `fileName` back (LoadFromDxf) under the hourglass, fits its extents

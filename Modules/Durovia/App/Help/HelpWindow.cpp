@@ -17,11 +17,13 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/Prompts.h"
 #include "ProgramFiles.h"
@@ -36,6 +38,9 @@ QPointer<THelpWindow>& HelpWindowInstance() {
 }
 
 constexpr int kPageRole = Qt::UserRole;
+// The narrowest the window is made to stand beside the window that asks for
+// help: narrower, a page is hard to read.
+constexpr int kNarrowestPlacedWidth = 560;
 
 }  // namespace
 
@@ -90,7 +95,10 @@ void THelpWindow::DestroyInstance() {
 }
 
 THelpWindow::THelpWindow(const QString& helpDir)
-    : QWidget(nullptr, Qt::Window), helpDir_(helpDir), topics_(ReadHelpContents(helpDir)) {
+    : QWidget(nullptr, Qt::Window),
+      helpDir_(helpDir),
+      topics_(ReadHelpContents(helpDir)),
+      place_(this, QStringLiteral("HelpWindow")) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Справка - ") + QString::fromUtf8(kApplicationTitle));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -100,6 +108,10 @@ THelpWindow::THelpWindow(const QString& helpDir)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("pcNavigation"));
+    // The three tabs are always seen whole: no scroll arrows, no cut
+    // titles; the pane is never narrower than they are.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
 
     contents_ = new QTreeWidget(tabs_);
     contents_->setObjectName(QStringLiteral("tvContents"));
@@ -146,6 +158,10 @@ THelpWindow::THelpWindow(const QString& helpDir)
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     browser_->setOpenExternalLinks(true);
+    // Lines break between words only, in the tables too: a column of a
+    // table is as wide as its longest word, and a table wider than the page
+    // scrolls rather than cut a word.
+    browser_->setWordWrapMode(QTextOption::WordWrap);
 
     auto* back = new QToolButton(this);
     back->setObjectName(QStringLiteral("btnBack"));
@@ -178,11 +194,22 @@ THelpWindow::THelpWindow(const QString& helpDir)
     bar->addWidget(home);
     bar->addStretch(1);
 
+    // The pane a third, the page two; the parts stay so as the window grows
+    // or shrinks, and as the user sets them with the splitter.
     splitter_ = new QSplitter(this);
+    splitter_->setObjectName(QStringLiteral("HelpSplitter"));
     splitter_->addWidget(tabs_);
     splitter_->addWidget(browser_);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({320, 580});
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 2);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = splitter_->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0) {
+            paneShare_ = double(sizes.value(0)) / total;
+        }
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
@@ -222,7 +249,7 @@ THelpWindow::THelpWindow(const QString& helpDir)
     connect(results_, &QListWidget::itemActivated, this, openResult);
     connect(results_, &QListWidget::itemClicked, this, openResult);
 
-    resize(900, 600);
+    resize(kDefaultSize);
     connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::MarkCurrentTopic);
 }
 
@@ -237,15 +264,29 @@ void THelpWindow::PlaceBeside(const QWidget* owner) {
     const int right = free.right() - taken.right() - gap;
     const int left = taken.left() - free.left() - gap;
     const int room = std::max(right, left);
-    const int width = std::clamp(room, 560, 900);
-    const int height = std::min(600, free.height() - 40);
+    const int narrowest = std::max(kNarrowestPlacedWidth, minimumSizeHint().width());
+    const int width = std::clamp(room, narrowest, std::max(narrowest, kDefaultSize.width()));
+    const int height = std::min(kDefaultSize.height(), free.height() - 40);
     resize(width, height);
-    // The page keeps the larger share of a narrow window.
-    splitter_->setSizes({width * 9 / 25, width - width * 9 / 25});
     const int x = right >= left ? std::min(taken.right() + gap, free.right() - width)
                                 : std::max(free.left(), taken.left() - gap - width);
     const int y = std::clamp(taken.top(), free.top(), free.bottom() - height);
     move(x, y);
+}
+
+void THelpWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    SplitByShare();
+}
+
+void THelpWindow::SplitByShare() {
+    // The layout has given the splitter its width before the window hears of
+    // its own.
+    const int total = splitter_->width() - splitter_->handleWidth();
+    if (total > 0) {
+        const int pane = static_cast<int>(std::lround(total * paneShare_));
+        splitter_->setSizes({pane, total - pane});
+    }
 }
 
 void THelpWindow::MarkCurrentTopic(const QUrl& source) {
@@ -320,7 +361,7 @@ void THelpWindow::OpenPage(const QString& page) {
 
 void THelpWindow::ShowPage(const QString& file, const QWidget* owner) {
     browser_->setSource(QUrl::fromLocalFile(file));
-    if (!isVisible()) {
+    if (!isVisible() && !place_.Restore()) {
         PlaceBeside(owner);
     }
     show();

@@ -4,11 +4,14 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
 #include <QWidget>
+
+#include "Platform/WindowHelpers.h"
 
 class QLineEdit;
 class QListWidget;
@@ -42,11 +45,19 @@ QVector<THelpTopic> ReadHelpContents(const QString& helpDir);
 QString HelpTopicFile(const QString& helpDir, const QString& topicPath);
 
 // THelpWindow: the one help window of the program. It is not modal and
-// stays open beside the main window.
+// stays open beside the main window. The contents, the index and the search
+// are tabs of a pane that takes a third of the window, the page the rest;
+// the pane is never narrower than its three tabs. The window opens where and
+// as large as it was last closed; the first time, it is put beside the
+// window that asks for help.
 class THelpWindow : public QWidget {
     Q_OBJECT
 
   public:
+    // The size the window is made for: the first time it opens at it where
+    // the screen has the room.
+    static constexpr QSize kDefaultSize{900, 600};
+
     // The help window over the help in `helpDir`; it is created on first use
     // and lives until the program ends or the help folder changes.
     static THelpWindow* Instance(const QString& helpDir);
@@ -65,11 +76,17 @@ class THelpWindow : public QWidget {
     // best first; answers their titles.
     QStringList Search(const QString& query);
 
+  protected:
+    // The pane keeps its share of the window's width.
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     explicit THelpWindow(const QString& helpDir);
 
     void BuildContents();
     void PlaceBeside(const QWidget* owner);
+    // Gives the pane its share of the splitter, the page the rest.
+    void SplitByShare();
     void MarkCurrentTopic(const QUrl& source);
     void FilterIndex(const QString& text);
     void OpenPage(const QString& page);
@@ -86,6 +103,10 @@ class THelpWindow : public QWidget {
     QListWidget* results_ = nullptr;
     QTextBrowser* browser_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    // The pane's share of the width: a third until the user moves the
+    // splitter.
+    double paneShare_ = 1.0 / 3;
+    TKeptPlace place_;
 };
 
 }  // namespace durovia

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/Prompts.h"
 
 namespace durovia {
@@ -320,15 +321,15 @@ class CadGridModel : public QAbstractTableModel {
 namespace {
 
 // The editor of a character field takes no more characters than the field
-// holds.
-class TCadGridDelegate : public QStyledItemDelegate {
+// holds; a text its column cuts shows whole as a hint.
+class TCadGridDelegate : public TCutTextDelegate {
   public:
     TCadGridDelegate(CadGridModel& model, QObject* parent)
-        : QStyledItemDelegate(parent), model_(model) {}
+        : TCutTextDelegate(parent), model_(model) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = TCutTextDelegate::createEditor(parent, option, index);
         const kadrix::TArray& array = model_.Array();
         if (auto* line = qobject_cast<QLineEdit*>(editor); line != nullptr &&
                                                            index.column() < array.FieldCount() &&

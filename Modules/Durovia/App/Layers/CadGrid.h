@@ -26,7 +26,8 @@ class CadGridModel;
 // Ctrl+Y deletes the current record, Ctrl+C copies the selected block as
 // tab-separated lines. Another error, such as a record for a sorted array,
 // is shown in the error box. The grid follows every change of the array,
-// whoever makes it.
+// whoever makes it. A cell whose text its column cuts shows it whole as a
+// hint.
 class CadGrid : public QTableView {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "DataDefs.h"
 #include "Layers/CadGrid.h"
 #include "Materials.h"
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
 
@@ -69,6 +70,9 @@ TCodifierDialog::TCodifierDialog(TPrompts& prompts, QWidget* parent) : QDialog(p
     cgExtraMat_->SetRecStructure(TMatArray::kStructure);
     cgExtraMat_->SetTitles(QString::fromUtf8(kExtraTitles));
     cgExtraMat_->SetColumnWidths(ExtraWidths());
+    // The widths the user gives the grids' columns stay for the next time.
+    KeepColumnWidths(cgMatTree_->horizontalHeader(), QStringLiteral("cgMatTree"));
+    KeepColumnWidths(cgExtraMat_->horizontalHeader(), QStringLiteral("cgExtraMat"));
 
     const TOkCancel buttons = AddOkCancel(this);
 

@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "CadGlb.h"
@@ -25,9 +27,13 @@ namespace durovia {
 
 namespace {
 
-// The size the dialog is laid out for; it only grows when a font needs more.
-constexpr int kDialogWidth = 560;
-constexpr int kDialogHeight = 400;
+// The smallest size of the dialog; it only grows when a font needs more.
+constexpr QSize kMinimumSize(560, 400);
+// The size it opens at the first time, wide enough for the longer names of
+// the catalogue; then it opens at the size the user last gave it.
+constexpr QSize kDefaultSize(820, 460);
+// The width of the column of fields at the right; the tree takes the rest.
+constexpr int kFieldColumnWidth = 266;
 
 // A read-only look: the window colour behind the text.
 void MakeGrey(QWidget* widget) {
@@ -47,7 +53,10 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 
 TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool existing,
                            const TLayerRow& row, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), tree_(tree) {
+    : QDialog(parent),
+      prompts_(prompts),
+      tree_(tree),
+      size_(this, QStringLiteral("LayerDialog"), TKeptPlace::TKept::Size) {
     setObjectName(QStringLiteral("MatPropDlg"));
     setWindowTitle(existing ? QStringLiteral("Изменить свойства слоя")
                             : QStringLiteral("Добавить слой"));
@@ -60,6 +69,12 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     tvMaterials_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvMaterials_->setSelectionMode(QAbstractItemView::SingleSelection);
     tvMaterials_->setMinimumWidth(240);
+    // A name is never cut short: the column is as wide as the longest one
+    // shown, and the tree scrolls sideways when that is wider than itself.
+    tvMaterials_->setTextElideMode(Qt::ElideNone);
+    tvMaterials_->header()->setStretchLastSection(false);
+    tvMaterials_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvMaterials_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     btnAddMat_ = new QPushButton(QStringLiteral("Добавить материал..."), this);
     btnAddMat_->setObjectName(QStringLiteral("btnAddMat"));
@@ -114,7 +129,10 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     }
     numbers->setColumnStretch(1, 1);
 
-    auto* fieldColumn = new QVBoxLayout;
+    // The fields keep their width; a wider dialog widens the tree.
+    auto* fields = new QWidget(this);
+    auto* fieldColumn = new QVBoxLayout(fields);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
     fieldColumn->addWidget(Caption(QStringLiteral("Код материала"), edCode_, this));
     fieldColumn->addLayout(codeRow);
     fieldColumn->addWidget(Caption(QStringLiteral("Наименоваие материала"), edName_, this));
@@ -124,9 +142,11 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     fieldColumn->addSpacing(6);
     fieldColumn->addLayout(buttons.Row);
 
+    fields->setFixedWidth(std::max(kFieldColumnWidth, fields->minimumSizeHint().width()));
+
     auto* main = new QHBoxLayout(this);
     main->addLayout(treeColumn, 1);
-    main->addLayout(fieldColumn, 1);
+    main->addWidget(fields, 0);
 
     setTabOrder(tvMaterials_, btnAddMat_);
     setTabOrder(btnAddMat_, edCode_);
@@ -161,8 +181,10 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
         edPrice_->setText(Qs(row.Values[3]));
     }
 
-    const QSize size = QSize(kDialogWidth, kDialogHeight).expandedTo(minimumSizeHint());
-    setFixedSize(size);
+    setSizeGripEnabled(true);
+    setMinimumSize(kMinimumSize.expandedTo(minimumSizeHint()));
+    resize(kDefaultSize.expandedTo(minimumSize()));
+    size_.Restore();
     tvMaterials_->setFocus();
 
     FillMaterialTree();
@@ -206,6 +228,8 @@ void TLayerDialog::FillMaterialTree() {
         auto* item =
             parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvMaterials_);
         item->setText(0, name);
+        // The name the layer takes from the node: with those of its groups.
+        item->setToolTip(0, Qs(MaterialFullName(tree_, row)));
         item->setData(0, Qt::UserRole, row);
         last = item;
     }

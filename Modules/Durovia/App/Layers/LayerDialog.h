@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Design.h"
+#include "Platform/WindowHelpers.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,7 +24,9 @@ class TTreeArray;
 // material. An existing layer's fields start from the texts of its row exactly
 // as the row holds them, whatever they hold: a value that does not read is
 // there to be put right. OK converts the fields and keeps the dialog open
-// with an error box when one does not convert.
+// with an error box when one does not convert. The dialog can be made larger
+// than it opens, the tree taking the room; it opens at the size it was last
+// closed at.
 class TLayerDialog : public QDialog {
     Q_OBJECT
 
@@ -71,6 +74,8 @@ class TLayerDialog : public QDialog {
     QTreeWidget* tvMaterials_ = nullptr;
     QPushButton* btnSet_ = nullptr;
     QPushButton* btnAddMat_ = nullptr;
+    // The size the dialog opens at, kept from the last time it was closed.
+    TKeptPlace size_;
 };
 
 // Runs the dialog over the program's codifier, its fields from `row` when

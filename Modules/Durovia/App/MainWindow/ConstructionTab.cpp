@@ -18,6 +18,7 @@
 #include "Layers/LayerDialog.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/TabLayout.h"
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/Prompts.h"
 
 namespace durovia {
@@ -81,6 +82,10 @@ QWidget* TMainWindow::CreateConstructionTab() {
         lvLayers_->setColumnWidth(c, kLayerColumns[c].Width);
     }
     lvLayers_->hideColumn(5);
+    // A name or number cut by its column shows whole as a hint; the widths
+    // the user gives the columns stay for the next session.
+    lvLayers_->setItemDelegate(new TCutTextDelegate(lvLayers_));
+    KeepColumnWidths(lvLayers_->header(), QStringLiteral("lvLayers"));
     connect(lvLayers_, &QTreeWidget::itemDoubleClicked, this, &TMainWindow::btnEditClick);
 
     auto* buttons = new QVBoxLayout;
@@ -140,7 +145,6 @@ void TMainWindow::FillLayerList() {
         const TLayerRow& layer = design_.LayerRow(row);
         auto* item = new QTreeWidgetItem(lvLayers_);
         item->setText(0, Qs(layer.Name));
-        item->setToolTip(0, Qs(layer.Name));
         for (int c = 0; c < 5; ++c) {
             item->setText(c + 1, Qs(layer.Values[c]));
         }

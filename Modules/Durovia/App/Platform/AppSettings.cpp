@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 #include "CadGlb.h"
 
@@ -14,11 +15,19 @@ constexpr const char* kMaxVariantsKey = "MaxVariants";
 constexpr const char* kRecentKey = "RecentFiles";
 constexpr const char* kHomePageKey = "HomePage";
 constexpr const char* kSupportMailKey = "SupportMail";
+// The groups of the windows' sizes and places and of the lists' columns.
+constexpr const char* kWindowsGroup = "Windows";
+constexpr const char* kColumnsGroup = "Columns";
 
 QSettings UserSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope,
                      QString::fromUtf8(kSettingsOrganization),
                      QString::fromUtf8(kSettingsApplication));
+}
+
+// The key of `name` in `group`.
+QString GroupKey(const char* group, const QString& name) {
+    return QString::fromLatin1(group) + u'/' + name;
 }
 
 }  // namespace
@@ -85,6 +94,46 @@ void AddRecentFile(const QString& path) {
         files.removeLast();
     }
     UserSettings().setValue(kRecentKey, files);
+}
+
+QByteArray SavedWindowGeometry(const QString& window) {
+    return UserSettings()
+        .value(GroupKey(kWindowsGroup, window + QStringLiteral("/Geometry")))
+        .toByteArray();
+}
+
+void SaveWindowGeometry(const QString& window, const QByteArray& geometry) {
+    UserSettings().setValue(GroupKey(kWindowsGroup, window + QStringLiteral("/Geometry")),
+                            geometry);
+}
+
+QSize SavedWindowSize(const QString& window) {
+    const QSize size =
+        UserSettings().value(GroupKey(kWindowsGroup, window + QStringLiteral("/Size"))).toSize();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+void SaveWindowSize(const QString& window, const QSize& size) {
+    UserSettings().setValue(GroupKey(kWindowsGroup, window + QStringLiteral("/Size")), size);
+}
+
+QList<int> SavedColumnWidths(const QString& list) {
+    QList<int> widths;
+    const QStringList texts = UserSettings().value(GroupKey(kColumnsGroup, list)).toStringList();
+    for (const QString& text : texts) {
+        bool ok = false;
+        const int width = text.trimmed().toInt(&ok);
+        widths.append(ok && width > 0 ? width : 0);
+    }
+    return widths;
+}
+
+void SaveColumnWidths(const QString& list, const QList<int>& widths) {
+    QStringList texts;
+    for (int width : widths) {
+        texts.append(QString::number(std::max(width, 0)));
+    }
+    UserSettings().setValue(GroupKey(kColumnsGroup, list), texts);
 }
 
 }  // namespace durovia

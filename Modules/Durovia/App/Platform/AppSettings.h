@@ -1,8 +1,12 @@
 // The user's settings of the window, kept between runs in the user's
-// settings file (QSettings): the decimal separator, the selection's limit and
-// the recent projects.
+// settings file (QSettings): the decimal separator, the selection's limit,
+// the recent projects, and the sizes and places of the windows and the widths
+// of the lists' columns as the user last left them.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -48,5 +52,21 @@ QStringList RecentFiles();
 // Puts `path` at the head of the list, without duplicates, at most
 // kRecentFileCount entries.
 void AddRecentFile(const QString& path);
+
+// The size and place of the window named `window` as it was last closed
+// (QWidget::saveGeometry); empty when none is kept.
+QByteArray SavedWindowGeometry(const QString& window);
+void SaveWindowGeometry(const QString& window, const QByteArray& geometry);
+
+// The size the window named `window` was last closed at; an invalid size
+// when none is kept.
+QSize SavedWindowSize(const QString& window);
+void SaveWindowSize(const QString& window, const QSize& size);
+
+// The widths of the columns of the list named `list` as the user left them,
+// from the first column on; 0 stands for a column whose width is not kept
+// (a hidden one). Empty when none are kept.
+QList<int> SavedColumnWidths(const QString& list);
+void SaveColumnWidths(const QString& list, const QList<int>& widths);
 
 }  // namespace durovia

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "Platform/AppSettings.h"
 #include "Platform/Prompts.h"
 
 namespace durovia {
@@ -29,6 +31,49 @@ void CenterWindow(QWidget* window, const QSize& size, const QRect& area) {
     }
     placed.moveCenter(free.center());
     window->setGeometry(placed);
+}
+
+TKeptPlace::TKeptPlace(QWidget* window, const QString& key, TKept kept)
+    : window_(window), key_(key), kept_(kept) {
+    window_->installEventFilter(this);
+}
+
+TKeptPlace::~TKeptPlace() {
+    if (shown_) {
+        Save();
+    }
+}
+
+bool TKeptPlace::Restore() {
+    if (kept_ == TKept::Size) {
+        QSize size = SavedWindowSize(key_);
+        if (!size.isValid()) {
+            return false;
+        }
+        size = size.expandedTo(window_->minimumSize()).boundedTo(window_->maximumSize());
+        if (const QScreen* screen = window_->screen()) {
+            size = size.boundedTo(screen->availableGeometry().size());
+        }
+        window_->resize(size);
+        return true;
+    }
+    const QByteArray geometry = SavedWindowGeometry(key_);
+    return !geometry.isEmpty() && window_->restoreGeometry(geometry);
+}
+
+void TKeptPlace::Save() const {
+    if (kept_ == TKept::Size) {
+        SaveWindowSize(key_, window_->size());
+    } else {
+        SaveWindowGeometry(key_, window_->saveGeometry());
+    }
+}
+
+bool TKeptPlace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Show) {
+        shown_ = true;
+    }
+    return false;
 }
 
 TOkCancel AddOkCancel(QDialog* dialog, const char* okName, const char* cancelName) {

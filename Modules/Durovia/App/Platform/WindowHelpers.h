@@ -1,9 +1,11 @@
 // What the windows and dialogs share beyond the prompts: where a window
-// opens, the OK and Cancel of a dialog, an input enabled with its label, a
+// opens and the size and place it keeps between sessions, the OK and Cancel
+// of a dialog, an input enabled with its label, a
 // typed name kept on one line, the question before a file is replaced, and
 // the boxes of a command's warnings.
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -28,6 +30,40 @@ class TPrompts;
 // free area of the window's screen when `area` is empty. Without a screen
 // the window only takes the size.
 void CenterWindow(QWidget* window, const QSize& size, const QRect& area = {});
+
+// TKeptPlace keeps the size and place of a window between sessions, under
+// the window's name `key` in the user's settings (AppSettings), or its size
+// alone, the window then opening where it always does. It is a member of the
+// window: Restore() at the end of the window's constructor gives the window
+// what it was last closed with; when the member goes with the window, it
+// keeps the window's size and place if the window was shown. A kept place
+// that is on no screen now (a screen since taken away) is moved onto the
+// screen by QWidget::restoreGeometry; a kept size never goes below the
+// window's minimum size nor beyond its screen.
+class TKeptPlace : public QObject {
+  public:
+    enum class TKept { SizeAndPlace, Size };
+
+    TKeptPlace(QWidget* window, const QString& key, TKept kept = TKept::SizeAndPlace);
+    ~TKeptPlace() override;
+    TKeptPlace(const TKeptPlace&) = delete;
+    TKeptPlace& operator=(const TKeptPlace&) = delete;
+
+    // Gives the window what it was last closed with; answers false, leaving
+    // the window as it is, when nothing is kept.
+    bool Restore();
+    // Keeps the window's size and place now.
+    void Save() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* window_;
+    QString key_;
+    TKept kept_;
+    bool shown_ = false;
+};
 
 // "OK", the default button, and "Отмена" of a dialog, pressing its accept
 // and reject, at the right of a row the dialog places.

@@ -219,7 +219,10 @@ void PaintEdgeRow(QPainter& painter, const QRectF& row, const QString& left, con
 TReportWindow::TReportWindow(TPrompts& prompts, const QString& caption,
                              const std::vector<std::string>& lines, QWidget* parent,
                              const QString& projectFile)
-    : QDialog(parent), prompts_(prompts), projectName_(ProjectNameOf(projectFile)) {
+    : QDialog(parent),
+      prompts_(prompts),
+      projectName_(ProjectNameOf(projectFile)),
+      place_(this, QStringLiteral("ReportWindow")) {
     setWindowFlag(Qt::Tool);
     setWindowTitle(caption);
 
@@ -259,6 +262,7 @@ TReportWindow::TReportWindow(TPrompts& prompts, const QString& caption,
     lbMsg_->setFocus();
     // The client area, 480 × 307, in the middle of the screen.
     CenterWindow(this, QSize(480, 307));
+    place_.Restore();
 }
 
 std::vector<std::string> TReportWindow::Lines() const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/WindowHelpers.h"
+
 class QListWidget;
 class QPrinter;
 class QPushButton;
@@ -19,7 +21,8 @@ class TPrompts;
 inline constexpr const char* kDefaultMessagesCaption = "Сообщения";
 
 // TReportWindow shows the lines of one report in a resizable tool window, 480 ×
-// 307 at first, centred on the screen. "Печатать..." prints them, "Сохранить..."
+// 307 and centred on the screen the first time, then where and as large as a
+// report window was last closed. "Печатать..." prints them, "Сохранить..."
 // writes them as a Windows-1251 text file with CR LF, "Закрыть" (also Escape
 // and Enter) closes it. Selected lines are copied with Ctrl+C.
 class TReportWindow : public QDialog {
@@ -66,6 +69,7 @@ class TReportWindow : public QDialog {
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnClose_ = nullptr;
+    TKeptPlace place_;
 };
 
 // Shows `lines` in the report window with `caption` and waits until the user

@@ -22,6 +22,7 @@
 #include "Drawing/CadView.h"
 #include "Drawing/DrawingWindow.h"
 #include "Drawings.h"
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
@@ -36,8 +37,13 @@ namespace {
 
 constexpr int kCostColumnWidth = 80;
 constexpr int kLayerColumnWidth = 100;
+// The list and the preview at the window's smallest, which is the size it
+// opens at the first time; a larger window gives the list two parts of the
+// room it adds across and the preview one.
 constexpr QSize kListSize(560, 320);
 constexpr QSize kPreviewSize(300, 320);
+constexpr int kListStretch = 2;
+constexpr int kPreviewStretch = 1;
 // The preview drawings kept at most; beyond them the store starts again, so
 // that walking a long list does not keep a drawing of every row.
 constexpr std::size_t kPreviewCacheSize = 64;
@@ -137,7 +143,8 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
       design_(design),
       variants_(variants),
       projectFile_(projectFile),
-      sheetTemplate_(Qs(ResultSheetTemplatePath())) {
+      sheetTemplate_(Qs(ResultSheetTemplatePath())),
+      place_(this, QStringLiteral("VariantsWindow")) {
     setObjectName(QStringLiteral("VariantsDlg"));
     setWindowTitle(QStringLiteral("Конструкции дорожной одежды"));
 
@@ -158,7 +165,9 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     lvVariants_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvVariants_->header()->setStretchLastSection(false);
     lvVariants_->header()->setSectionsMovable(false);
-    lvVariants_->setFixedSize(kListSize);
+    lvVariants_->setMinimumSize(kListSize);
+    // A cell its column cuts shows whole as a hint.
+    lvVariants_->setItemDelegate(new TCutTextDelegate(lvVariants_));
     // The selected row keeps its colour when the list loses the focus to a
     // button.
     QPalette palette = lvVariants_->palette();
@@ -169,7 +178,8 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
 
     cvPreview_ = new CadView(this);
     cvPreview_->setObjectName(QStringLiteral("cvPreview"));
-    cvPreview_->setFixedSize(kPreviewSize);
+    cvPreview_->setMinimumSize(kPreviewSize);
+    cvPreview_->SetPreview(true);
     cvPreview_->setToolTip(QStringLiteral("Разрез выбранного варианта конструкции"));
 
     stVarCount_ = new QLabel(this);
@@ -211,6 +221,9 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     grid->addWidget(lvVariants_, 1, 0);
     grid->addWidget(cvPreview_, 1, 1);
     grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setColumnStretch(0, kListStretch);
+    grid->setColumnStretch(1, kPreviewStretch);
+    grid->setRowStretch(1, 1);
 
     FillList();
     connect(lvVariants_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -219,13 +232,16 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     UpdatePreview();
     lvVariants_->setFocus();
 
-    setFixedSize(sizeHint());
-    CenterWindow(this, size());
+    setMinimumSize(sizeHint());
+    CenterWindow(this, minimumSize());
+    place_.Restore();
 }
 
 TVariantsWindow::~TVariantsWindow() {
     // The view outlives the drawings it shows by a moment.
     cvPreview_->SetDrawing(nullptr);
+    // The list's header outlives the window's own part by a moment too.
+    lvVariants_->header()->disconnect(this);
 }
 
 void TVariantsWindow::showEvent(QShowEvent* event) {
@@ -238,16 +254,28 @@ void TVariantsWindow::showEvent(QShowEvent* event) {
 void TVariantsWindow::FillList() {
     auto* model = new TVariantsModel(design_, variants_, lvVariants_);
     lvVariants_->setModel(model);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        lvVariants_->setColumnWidth(c, c == 0 ? kCostColumnWidth : kLayerColumnWidth);
+    }
+    // The columns are the cost and the layers from the top: a width the user
+    // gives one stays with the column of that place.
+    KeepColumnWidths(lvVariants_->header(), QStringLiteral("lvVariants"));
+    UpdateCaptionTips();
+    connect(lvVariants_->header(), &QHeaderView::sectionResized, this,
+            &TVariantsWindow::UpdateCaptionTips);
+    stVarCount_->setText(Qs(TVariantsTable(design_, variants_).CountText()));
+}
+
+void TVariantsWindow::UpdateCaptionTips() {
+    // The layers' names are long: a caption its column cuts is a hint away.
+    auto* model = static_cast<TVariantsModel*>(lvVariants_->model());
     QHeaderView* view = lvVariants_->header();
     const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
     for (int c = 0; c < model->columnCount(); ++c) {
-        const int width = c == 0 ? kCostColumnWidth : kLayerColumnWidth;
-        lvVariants_->setColumnWidth(c, width);
-        // The layers' names are long: the whole caption is a hint away.
         const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        model->SetCut(c, view->fontMetrics().horizontalAdvance(text) + margins > width);
+        model->SetCut(c,
+                      view->fontMetrics().horizontalAdvance(text) + margins > view->sectionSize(c));
     }
-    stVarCount_->setText(Qs(TVariantsTable(design_, variants_).CountText()));
 }
 
 int TVariantsWindow::SelectedRow() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Design.h"
+#include "Platform/WindowHelpers.h"
 #include "Selection.h"
 
 class QLabel;
@@ -32,7 +33,9 @@ class TPrompts;
 // (a Word document) and opens it, "Чертеж" saves the construction drawing as
 // DXF and shows it. Without a selected row the three do nothing. "Закрыть"
 // and Escape close the window. An error of a command is shown in the error
-// box and the window stays.
+// box and the window stays. The window can be made larger than it opens; it
+// opens where and as large as it was last closed, and the list's columns as
+// wide as the user last left them.
 class TVariantsWindow : public QDialog {
     Q_OBJECT
 
@@ -71,6 +74,7 @@ class TVariantsWindow : public QDialog {
 
   private:
     void FillList();
+    void UpdateCaptionTips();
     void UpdatePreview();
     // The file to write for the selected variant: the save dialog, then the
     // question before an existing file is replaced. Empty when the user
@@ -95,6 +99,7 @@ class TVariantsWindow : public QDialog {
     // The preview drawings of the rows seen so far; a row whose drawing
     // failed keeps an empty pointer, so it is not built again.
     std::map<int, std::unique_ptr<kadrix::TDrawing>> previews_;
+    TKeptPlace place_;
 };
 
 // Shows the variants of one selection run over `design` in the modal window

@@ -253,6 +253,17 @@ inline QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every test program keeps the user's settings in a folder made for its run
+// and removed after it: the windows keep their sizes and places and the lists
+// their column widths there, so no run finds what another left, nor touches
+// the settings of the person who runs the tests. A test that names a folder
+// of its own (UseTestFolders) does so before the first setting is read.
+struct TRunSettingsFolder {
+    QTemporaryDir Folder;
+    TRunSettingsFolder() { qputenv("XDG_CONFIG_HOME", Folder.path().toLocal8Bit()); }
+};
+inline const TRunSettingsFolder kRunSettingsFolder;
+
 // The user's settings of a test in a folder of their own, `config`, and the
 // catalogue as the build lays it out beside the program.
 inline void UseTestFolders(const QTemporaryDir& config) {

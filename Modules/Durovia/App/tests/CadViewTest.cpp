@@ -1,5 +1,6 @@
 // The drawing view: the fit and the zooms, colours, nested inserts and texts
-// as they are drawn. Its window, with the tool bar, the status bar, the mouse
+// as they are drawn, texts too low to read left out and the marks of a dense
+// block drawn sparser. Its window, with the tool bar, the status bar, the mouse
 // and reading a drawing file, is in DrawingWindowTest.
 #include <QtTest>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "CadViewFixture.h"
 #include "Drawing/CadView.h"
+#include "Drawing/DisplayList.h"
 #include "Drawings.h"
 #include "Platform/Prompts.h"
 
@@ -80,6 +82,11 @@ class TCadViewTest : public QObject {
     void InsertsAreScaledAndTurnedWithTheirBlocks();
     void TextsFillTheBoxTheLayoutMeasures_data();
     void TextsFillTheBoxTheLayoutMeasures();
+    void TextsTooLowToReadAreLeftOut_data();
+    void TextsTooLowToReadAreLeftOut();
+    void DenseMarksAreDrawnSparser_data();
+    void DenseMarksAreDrawnSparser();
+    void DenseBlockIsThinnedOnScreenOnly();
 };
 
 void TCadViewTest::FitPutsTheWholeDrawingInTheView_data() {
@@ -344,6 +351,109 @@ void TCadViewTest::TextsFillTheBoxTheLayoutMeasures() {
              qPrintable(found));
     QVERIFY2(std::abs(minV) <= lineRoom && std::abs(maxV - text.Height) <= lineRoom,
              qPrintable(found));
+}
+
+void TCadViewTest::TextsTooLowToReadAreLeftOut_data() {
+    QTest::addColumn<double>("pixels");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("2 px") << 2.0 << false;
+    QTest::newRow("just below") << durovia::display::kReadableTextPixels * 0.9 << false;
+    QTest::newRow("just above") << durovia::display::kReadableTextPixels * 1.1 << true;
+    QTest::newRow("12 px") << 12.0 << true;
+}
+
+void TCadViewTest::TextsTooLowToReadAreLeftOut() {
+    QFETCH(double, pixels);
+    QFETCH(bool, drawn);
+    TViewFixture f({400, 300});
+    f.Drawing.AddEntity(f.Drawing.ModelSpace(), Rectangle(-100, -75, 100, 75));
+    f.Fit();
+    const double scale = f.View.ToScreen({1, 0}).x() - f.View.ToScreen({0, 0}).x();
+    kadrix::TText text;
+    text.Point = {-60, 0, 0};
+    text.Height = pixels / scale;
+    text.Text = "НОМЕР 12";
+    f.Drawing.AddEntity(f.Drawing.ModelSpace(), Entity(text, 3));
+    f.View.SetDrawing(&f.Drawing);
+    // Either the text itself or nothing: no line stands in for it. Small
+    // glyphs are smoothed, so any pixel that is not black counts.
+    const QPoint start = f.View.ToScreen({-60, 0}).toPoint();
+    const QRect around(start - QPoint(4, int(pixels) + 4),
+                       QSize(int(20 * pixels) + 8, int(pixels) + 8));
+    const QRect box = DrawnBox(Picture(f.View).copy(around));
+    QCOMPARE(!box.isEmpty(), drawn);
+    if (drawn) {
+        QVERIFY2(box.height() >= pixels - 1, qPrintable(QString::number(box.height())));
+    }
+}
+
+void TCadViewTest::DenseMarksAreDrawnSparser_data() {
+    QTest::addColumn<double>("perPixel");
+    QTest::addColumn<double>("most");
+    QTest::newRow("sparse: all") << 0.01 << durovia::display::kMostMarksPerPixel;
+    QTest::newRow("at the limit: all") << 0.2 << 0.2;
+    QTest::newRow("twice as dense: half") << 0.4 << 0.2;
+    QTest::newRow("ten times: a tenth") << 2.0 << 0.2;
+    QTest::newRow("preview") << 0.5 << durovia::display::kPreviewMarksPerPixel;
+}
+
+void TCadViewTest::DenseMarksAreDrawnSparser() {
+    using durovia::display::MarkShown;
+    QFETCH(double, perPixel);
+    QFETCH(double, most);
+    constexpr int kMarks = 20000;
+    const double scale = 3;
+    const double density = perPixel * scale * scale;
+    int shown = 0;
+    for (std::uint32_t mark = 0; mark < kMarks; ++mark) {
+        if (MarkShown(density, mark, scale, most)) {
+            ++shown;
+            // A mark drawn stays drawn as the view zooms in.
+            QVERIFY(MarkShown(density, mark, scale * 1.5, most));
+        }
+    }
+    const double expected = kMarks * std::min(1.0, most / perPixel);
+    QVERIFY2(std::abs(shown - expected) <= 0.05 * expected,
+             qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(expected)));
+}
+
+void TCadViewTest::DenseBlockIsThinnedOnScreenOnly() {
+    // A block of 1600 short strokes 0.25 apart, as a hatch of fine symbols,
+    // inserted in the model space beside a line of the model space itself.
+    const auto count = [](QSize size, bool preview) {
+        TViewFixture f(size);
+        kadrix::TBlock& marks = f.Drawing.AddBlock("MARKS");
+        for (int i = 0; i < 40; ++i) {
+            for (int j = 0; j < 40; ++j) {
+                f.Drawing.AddEntity(marks, Line(i * 0.25, j * 0.25, i * 0.25 + 0.05, j * 0.25, 1));
+            }
+        }
+        f.Drawing.AddEntity(f.Drawing.ModelSpace(), Insert("MARKS", 0, 0, 1, 0));
+        f.Drawing.AddEntity(f.Drawing.ModelSpace(), Line(0, -0.5, 10, -0.5, 3));
+        f.View.SetPreview(preview);
+        f.Fit();
+        const QImage image = Picture(f.View);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                red += Rgb(image, {x, y}) == kRed ? 1 : 0;
+            }
+        }
+        // The line of the model space is drawn whole at any size.
+        const QRect line = DrawnBox(image, kGreen);
+        return std::make_pair(red, line.width() >= 0.9 * image.width());
+    };
+    // Large, every stroke is drawn, with pixels of its own.
+    const auto [large, largeLine] = count({600, 600}, false);
+    QVERIFY2(large >= 1600 * 2, qPrintable(QString::number(large)));
+    QVERIFY(largeLine);
+    // Small, the strokes would stand closer than a pixel: a few are drawn,
+    // fewer yet in a preview.
+    const auto [small, smallLine] = count({60, 60}, false);
+    const auto [preview, previewLine] = count({60, 60}, true);
+    QVERIFY2(small < 1600 / 2 && small > 0, qPrintable(QString::number(small)));
+    QVERIFY2(preview < small && preview > 0, qPrintable(QString::number(preview)));
+    QVERIFY(smallLine && previewLine);
 }
 
 QTEST_MAIN(TCadViewTest)

@@ -1,17 +1,31 @@
 // The help: every "(?)" and caption label of the main window opens its page of
 // the help the build makes, in the help window beside the main window; the
-// topic path's "%20"; a missing help or page says so.
+// topic path's "%20"; a missing help or page says so. The help window for
+// reading: the pane of its tabs a third of it, the tabs always whole, the
+// words of a table never broken.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSet>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <memory>
 
 #include "AppTestUtil.h"
@@ -219,6 +233,81 @@ class HelpTest : public QObject {
         QVERIFY(
             found.contains(QStringLiteral("Глубина промерзания грунта от поверхности покрытия")));
         QVERIFY(help->Search(QStringLiteral("несуществующееслово")).isEmpty());
+    }
+
+    void paneTakesAThirdOfTheWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as it opens") << 0;
+        QTest::newRow("wider") << 1260;
+        QTest::newRow("narrower") << 840;
+    }
+
+    void paneTakesAThirdOfTheWindow() {
+        QFETCH(int, width);
+        THelpWindow* help = THelpWindow::Instance(HelpDir());
+        help->ShowPage(HelpDir() + QStringLiteral("/HTML/zpr.html"));
+        help->resize(THelpWindow::kDefaultSize);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        if (width > 0) {
+            help->resize(width, help->height());
+        }
+        auto* splitter = help->findChild<QSplitter*>(QStringLiteral("HelpSplitter"));
+        const QList<int> sizes = splitter->sizes();
+        const int total = sizes[0] + sizes[1];
+        QVERIFY2(std::abs(3 * sizes[0] - total) <= 3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(sizes[0]).arg(total)));
+        QCOMPARE(total, splitter->width() - splitter->handleWidth());
+    }
+
+    void tabsAreWholeInTheNarrowestWindow() {
+        THelpWindow* help = THelpWindow::Instance(HelpDir());
+        help->ShowPage(HelpDir() + QStringLiteral("/HTML/zpr.html"));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        help->resize(1, 1);
+        QCOMPARE(help->size(), help->minimumSizeHint().expandedTo(help->minimumSize()));
+        auto* tabs = help->findChild<QTabWidget*>(QStringLiteral("pcNavigation"));
+        QTabBar* bar = tabs->tabBar();
+        QCOMPARE(bar->count(), 3);
+        QCOMPARE(bar->tabText(1), QStringLiteral("Указатель"));
+        QCOMPARE(bar->tabText(2), QStringLiteral("Поиск"));
+        for (int i = 0; i < bar->count(); ++i) {
+            QVERIFY(bar->rect().contains(bar->tabRect(i)));
+            QVERIFY(tabs->rect().contains(
+                QRect(bar->mapTo(tabs, bar->tabRect(i).topLeft()), bar->tabRect(i).size())));
+            const QFontMetrics metrics(bar->font());
+            QVERIFY(bar->tabRect(i).width() > metrics.horizontalAdvance(bar->tabText(i)));
+        }
+        // No scroll arrows, none hiding a tab.
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>()) {
+            QVERIFY(!arrow->isVisible());
+        }
+    }
+
+    void tableWordsStayWhole() {
+        // A page with a table of seven columns, in a window far too narrow
+        // for it: the columns keep their words whole and the page scrolls.
+        THelpWindow* help = THelpWindow::Instance(HelpDir());
+        help->ShowPage(HelpDir() + QStringLiteral("/HTML/kn.html"));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        help->resize(1, help->height());
+        auto* browser = help->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+        QTextDocument* document = browser->document();
+        document->documentLayout()->documentSize();
+        int tableBlocks = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            if (QTextCursor(block).currentTable() != nullptr) {
+                ++tableBlocks;
+            }
+            const QString text = block.text();
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                QVERIFY2(!(text[start - 1].isLetterOrNumber() && text[start].isLetterOrNumber()),
+                         qPrintable(QStringLiteral("\"%1\" broken at %2").arg(text).arg(start)));
+            }
+        }
+        QVERIFY(tableBlocks >= 14);
+        QVERIFY(browser->horizontalScrollBar()->maximum() > 0);
     }
 
     void blankMapsThroughPercent20() {

@@ -233,7 +233,10 @@ void TMatPropTest::LabelsNameTheirInputsWhole() {
 
     const TDialogFixture dialog(Catalogue());
     QVERIFY(QTest::qWaitForWindowExposed(dialog.Dialog.get()));
-    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    // At the smallest size it can be given, the dialog shows each text
+    // whole.
+    dialog->resize(dialog->minimumSize());
+    QCOMPARE(dialog->size(), dialog->minimumSize());
 
     auto* control = dialog->findChild<QWidget*>(input);
     QVERIFY(control != nullptr);

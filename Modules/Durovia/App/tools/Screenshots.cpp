@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 
 #include "CadGlb.h"
@@ -84,6 +86,23 @@ int main(int argc, char** argv) {
 
     TLayerDialog layer(prompts, MaterialTree(), true, window.Design().LayerRow(0), &window);
     ok = Save(layer, out, "layer-dialog") && ok;
+    // The same with the long names of a group opened: the stabilised
+    // crushed stones, the last of them selected.
+    auto* materials = layer.findChild<QTreeWidget*>(QStringLiteral("tvMaterials"));
+    QTreeWidgetItem* last = nullptr;
+    for (QTreeWidgetItemIterator it(materials); *it; ++it) {
+        if ((*it)->text(0).startsWith(QStringLiteral("Щебень, укрепленный"))) {
+            last = *it;
+        }
+    }
+    if (last != nullptr) {
+        for (QTreeWidgetItem* group = last->parent(); group; group = group->parent()) {
+            materials->expandItem(group);
+        }
+        materials->setCurrentItem(last);
+        materials->scrollToItem(last);
+    }
+    ok = Save(layer, out, "layer-dialog-materials") && ok;
     layer.hide();
 
     const TReport report = CalcLoadings(window.Design());
@@ -193,9 +212,14 @@ int main(int argc, char** argv) {
     TAboutDialog about(&window);
     ok = Save(about, out, "about") && ok;
     about.hide();
+    // The help at the size it is made for, whatever room the picture's
+    // screen leaves beside a window; then a page with a table.
     THelpWindow* help = THelpWindow::Instance(HelpDir());
     help->ShowPage(HelpDir() + QStringLiteral("/HTML/zpr.html"));
+    help->resize(THelpWindow::kDefaultSize);
     ok = Save(*help, out, "help-window") && ok;
+    help->ShowPage(HelpDir() + QStringLiteral("/HTML/loadinggroup.html"));
+    ok = Save(*help, out, "help-table") && ok;
     THelpWindow::DestroyInstance();
     return ok ? 0 : 1;
 }
