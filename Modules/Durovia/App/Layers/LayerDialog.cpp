@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -60,7 +61,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     tvMaterials_->setSelectionMode(QAbstractItemView::SingleSelection);
     tvMaterials_->setMinimumWidth(240);
 
-    btnAddMat_ = new QPushButton(QStringLiteral("Добавить материал..."), this);
+    btnAddMat_ = new QPushButton(QStringLiteral("Добавить &материал..."), this);
     btnAddMat_->setObjectName(QStringLiteral("btnAddMat"));
 
     edCode_ = new QLineEdit(this);
@@ -68,7 +69,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     edCode_->setReadOnly(true);
     MakeGrey(edCode_);
 
-    btnSet_ = new QPushButton(QStringLiteral("Назначить"), this);
+    btnSet_ = new QPushButton(QStringLiteral("&Назначить"), this);
     btnSet_->setObjectName(QStringLiteral("btnSet"));
     btnSet_->setEnabled(false);
 
@@ -146,6 +147,20 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
                     AssignMaterial(item);
                 }
             });
+    // Enter on a material assigns it, as "Назначить" does; on a group it
+    // opens or closes the group, as a double-click does. Neither reaches OK.
+    OnKeyPress(tvMaterials_, [this](const QKeyEvent& key) {
+        QTreeWidgetItem* item = tvMaterials_->currentItem();
+        if (!IsPlainEnter(key) || item == nullptr) {
+            return false;
+        }
+        if (IsAssignable(item)) {
+            AssignMaterial(item);
+        } else {
+            item->setExpanded(!item->isExpanded());
+        }
+        return true;
+    });
     connect(btnSet_, &QPushButton::clicked, this, &TLayerDialog::btnSetClick);
     connect(btnAddMat_, &QPushButton::clicked, this, &TLayerDialog::btnAddMatClick);
 

@@ -42,10 +42,10 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
 
     const TOkCancel buttons = AddOkCancel(this);
 
-    auto* lbCase = new QLabel(QStringLiteral("Подбор по величине"), this);
+    auto* lbCase = new QLabel(QStringLiteral("&Подбор по величине"), this);
     lbCase->setObjectName(QStringLiteral("lbCase"));
     lbCase->setBuddy(cbCase_);
-    auto* lbModul = new QLabel(QStringLiteral("Значение модуля, МПа"), this);
+    auto* lbModul = new QLabel(QStringLiteral("&Значение модуля, МПа"), this);
     lbModul->setObjectName(QStringLiteral("lbModul"));
     lbModul->setBuddy(edModul_);
 
