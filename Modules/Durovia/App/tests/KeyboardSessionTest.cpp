@@ -121,9 +121,8 @@ class KeyboardSessionTest : public QObject {
             }
             Press(Qt::Key_Return);  // the material
             QVERIFY(dialog.isVisible());
-            QVERIFY(!test_util::Child<QLineEdit>(dialog, QStringLiteral("edCode"))
-                         ->text()
-                         .isEmpty());
+            QVERIFY(
+                !test_util::Child<QLineEdit>(dialog, QStringLiteral("edCode"))->text().isEmpty());
             for (int i = 0; i < 5; ++i) {
                 Press(Qt::Key_Tab);
             }
@@ -255,7 +254,8 @@ class KeyboardSessionTest : public QObject {
         QCOMPARE(codes, QStringList({"1901", "3400", "3610", "2034"}));
         QCOMPARE(design.LayerRow(0).Values,
                  (std::array<std::string, 5>{"22", "26", "2", "3,2", "1901"}));
-        QCOMPARE(design.LayerRow(3).Values, (std::array<std::string, 5>{"0", "0", "0", "0", "2034"}));
+        QCOMPARE(design.LayerRow(3).Values,
+                 (std::array<std::string, 5>{"0", "0", "0", "0", "2034"}));
         QCOMPARE(design.ItemIndex(param::Zone), 4);
         QCOMPARE(design.Text(param::Kpor), std::string("0,3"));
         QCOMPARE(design.Kn(), std::string("0,95"));
@@ -305,7 +305,8 @@ class KeyboardSessionTest : public QObject {
         int variants = 0;
         QStringList chain;
         prompts.When<TVariantsWindow>([&](TVariantsWindow& list) {
-            variants = list.findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
+            variants =
+                list.findChild<QTreeView*>(QStringLiteral("lvVariants"))->model()->rowCount();
             chain = TabChain();
             QCOMPARE(FocusName(), QStringLiteral("lvVariants"));
             QVERIFY2(MnemonicClashes(list).isEmpty(), qPrintable(MnemonicClashes(list).join(u' ')));
@@ -325,7 +326,8 @@ class KeyboardSessionTest : public QObject {
         Press(Qt::Key_F9);
         QCOMPARE(prompts.Waiting(), 0);
         QVERIFY(variants > 1);
-        QCOMPARE(chain, QStringList({"lvVariants", "btnReport", "bbResult", "btnDrawings", "btnClose"}));
+        QCOMPARE(chain,
+                 QStringList({"lvVariants", "btnReport", "bbResult", "btnDrawings", "btnClose"}));
         QCOMPARE(captions.back(), QStringLiteral("Результаты расчетов"));
         QVERIFY2(prompts.Boxes.empty(), qPrintable(prompts.LastBox()));
         // The sheet is a Word document, handed to the desktop.

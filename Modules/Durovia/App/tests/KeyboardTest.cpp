@@ -78,8 +78,8 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
               "&Выход"}},
             {"miCalc",
              {"&Подбор конструкции...", "&Сбор нагрузки...", "Расчет по &упругому прогибу...",
-              "Расчет по сд&вигу...", "Расчет на &морозоустойчивость...",
-              "Расчет &дренирования...", "Расчет монолитных слоев на растяжение при и&згибе...",
+              "Расчет по сд&вигу...", "Расчет на &морозоустойчивость...", "Расчет &дренирования...",
+              "Расчет монолитных слоев на растяжение при и&згибе...",
               "Расчет на с&татичекую нагрузку..."}},
             {"miHelp",
              {"&Документация...", "&Кодификатор материалов...", "Домашняя &страница Stradion",
@@ -99,6 +99,13 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
         }
         QCOMPARE(titles, QStringList({"Ф", "Р", "?"}));
         QCOMPARE(Child<QMenu>("miHelp")->title(), QStringLiteral("&?"));
+        // From one menu the arrows lead to the others: left of "Файл" is "?".
+        Alt(u'ф');
+        Press(Qt::Key_Left);
+        QVERIFY(QApplication::activePopupWidget() != nullptr);
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("miHelp"));
+        Press(Qt::Key_Escape);
+        Press(Qt::Key_Escape);
 
         // The recent projects go by their numbers; an "&" of a file name is
         // shown, not taken for a letter.
@@ -176,6 +183,14 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
         Alt(u'с');
         QCOMPARE(tabs->currentIndex(), 3);
         QCOMPARE(FocusName(), QStringLiteral("cbDrenage1"));
+        // Ctrl+Tab and Ctrl+Shift+Tab go on to the next tab and back, from
+        // any input; a tab seen before gives the keyboard back to the input
+        // that had it there.
+        Press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(FocusName(), QStringLiteral("edObjName"));
+        Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs->currentIndex(), 3);
         // A letter of a check box turns it over.
         auto* trench = Box("cbDrenage2");
         QSignalSpy toggled(trench, &QCheckBox::toggled);
@@ -198,8 +213,7 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
                                << "Расчет по сдвигу";
         QTest::newRow("frost") << "miCalcFrost" << QKeySequence(Qt::CTRL | Qt::Key_4)
                                << "Проверка морозоустойчивости";
-        QTest::newRow("drainage") << "N2" << QKeySequence(Qt::CTRL | Qt::Key_5)
-                                  << "Расчет дренажа";
+        QTest::newRow("drainage") << "N2" << QKeySequence(Qt::CTRL | Qt::Key_5) << "Расчет дренажа";
     }
     void checksHaveShortcuts() {
         QFETCH(QString, action);
@@ -250,6 +264,21 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
             for (const QKeySequence& taken : QKeySequence::keyBindings(key)) {
                 QVERIFY2(!used.contains(taken), qPrintable(taken.toString()));
             }
+        }
+    }
+
+    void keysPageNamesEveryShortcut() {
+        QFile page(HelpDir() + QStringLiteral("/HTML/keys.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        for (const QAction* action : W().findChildren<QAction*>()) {
+            if (!action->shortcut().isEmpty()) {
+                QVERIFY2(text.contains(action->shortcut().toString()),
+                         qPrintable(action->objectName()));
+            }
+        }
+        for (const char* key : {"F1", "Insert", "Delete", "Ctrl+↑", "Alt+Ф", "Alt+Р", "Alt+?"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(key)), key);
         }
     }
 
@@ -412,9 +441,9 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
             Alt(u'н');
             QVERIFY(clicked.count() == 1 || clicked.wait());
             QCOMPARE(code->text(), QStringLiteral("3601"));
-            QCOMPARE(TabChain(), QStringList({"tvMaterials", "btnAddMat", "edCode", "btnSet",
-                                              "edName", "edHmin", "edHmax", "edStep", "edPrice",
-                                              "OkBtn", "CancelBtn"}));
+            QCOMPARE(TabChain(),
+                     QStringList({"tvMaterials", "btnAddMat", "edCode", "btnSet", "edName",
+                                  "edHmin", "edHmax", "edStep", "edPrice", "OkBtn", "CancelBtn"}));
             QVERIFY2(MnemonicClashes(dialog).isEmpty(),
                      qPrintable(MnemonicClashes(dialog).join(u' ')));
             QVERIFY2(ButtonsWithoutMnemonic(dialog).isEmpty(),
@@ -440,35 +469,39 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
         QTest::addColumn<QStringList>("chain");
         // From the tab bar, a new design: the inputs the enabling rules keep
         // off are passed over.
-        QTest::newRow("Общие данные") << 0
-                                      << QStringList{kTabBar,        "edDistrict",  "edObjName",
-                                                     "cbZone",       "cbTerraType", "cbReliefType",
-                                                     "edDelta2",     "cbNDistrict", "cbCategory",
-                                                     "cbNumStrips",  "cbNStrip",    "cbRoadbedType",
-                                                     "cbKn",         "cbGruntType", "edZpr",
-                                                     "edZugv",       "cbKupl"};
+        QTest::newRow("Общие данные")
+            << 0 << QStringList{kTabBar,       "edDistrict",   "edObjName", "cbZone",
+                                "cbTerraType", "cbReliefType", "edDelta2",  "cbNDistrict",
+                                "cbCategory",  "cbNumStrips",  "cbNStrip",  "cbRoadbedType",
+                                "cbKn",        "cbGruntType",  "edZpr",     "edZugv",
+                                "cbKupl"};
         QTest::newRow("Нагрузки") << 1
-                                  << QStringList{kTabBar,  "cbLoadingGroupSelector",
-                                                 "cbLoadingGroup", "cbKb",
-                                                 "cbEnterSNp",     "cbEnterNp",
-                                                 "edTsl",          "edQ",
-                                                 "edT",            kTabBar,
-                                                 "edNum1",         "edNum2",
-                                                 "edNum3",         "edNum4",
-                                                 "edNum5",         "edNum6"};
-        QTest::newRow("Конструкция") << 2
-                                     << QStringList{kTabBar,     "lvLayers",
-                                                    "btnAdd",    "dtnDelete",
-                                                    "btnEdit",   "btnMoveUp",
-                                                    "btnMoveDown", "cbCheckMinimumHeight",
-                                                    "cbKsht"};
-        QTest::newRow("Осушение") << 3
-                                  << QStringList{kTabBar,    "cbDrenage1", "cbDrenage2",
-                                                 "cbDrenage3", "cbDrenage4", "edHrn",
-                                                 "edIdr",    "cbMeasure1", "cbMeasure2",
-                                                 "edI1",     "edI2",       "edKf",
-                                                 "edTz",     "edKpor",     "cbCrossType",
-                                                 "edLput",   "edBpav"};
+                                  << QStringList{kTabBar,
+                                                 "cbLoadingGroupSelector",
+                                                 "cbLoadingGroup",
+                                                 "cbKb",
+                                                 "cbEnterSNp",
+                                                 "cbEnterNp",
+                                                 "edTsl",
+                                                 "edQ",
+                                                 "edT",
+                                                 kTabBar,
+                                                 "edNum1",
+                                                 "edNum2",
+                                                 "edNum3",
+                                                 "edNum4",
+                                                 "edNum5",
+                                                 "edNum6"};
+        QTest::newRow("Конструкция")
+            << 2 << QStringList{kTabBar,   "lvLayers",  "btnAdd",      "dtnDelete",
+                                "btnEdit", "btnMoveUp", "btnMoveDown", "cbCheckMinimumHeight",
+                                "cbKsht"};
+        QTest::newRow("Осушение") << 3 << QStringList{kTabBar,      "cbDrenage1", "cbDrenage2",
+                                                      "cbDrenage3", "cbDrenage4", "edHrn",
+                                                      "edIdr",      "cbMeasure1", "cbMeasure2",
+                                                      "edI1",       "edI2",       "edKf",
+                                                      "edTz",       "edKpor",     "cbCrossType",
+                                                      "edLput",     "edBpav"};
     }
     void tabOrderFollowsTheView() {
         QFETCH(int, tab);
