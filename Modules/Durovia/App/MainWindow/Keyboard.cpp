@@ -47,9 +47,9 @@ void TMainWindow::CreateKeys() {
 void TMainWindow::ShowFocusedHelp() {
     // The input itself or the control it is made of (the text part of an
     // editable list).
-    for (const QWidget* w = QApplication::focusWidget(); w != nullptr && w != this;
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != this;
          w = w->parentWidget()) {
-        const auto found = decor_.find(const_cast<QWidget*>(w));
+        const auto found = decor_.find(w);
         if (found != decor_.end() && found->second.Help != nullptr && w->isEnabled()) {
             HelpLabelClick(found->second.Help->Keyword());
             return;
