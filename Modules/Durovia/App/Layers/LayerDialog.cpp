@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -76,7 +77,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     tvMaterials_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tvMaterials_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    btnAddMat_ = new QPushButton(QStringLiteral("Добавить материал..."), this);
+    btnAddMat_ = new QPushButton(QStringLiteral("Добавить &материал..."), this);
     btnAddMat_->setObjectName(QStringLiteral("btnAddMat"));
 
     edCode_ = new QLineEdit(this);
@@ -84,7 +85,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
     edCode_->setReadOnly(true);
     MakeGrey(edCode_);
 
-    btnSet_ = new QPushButton(QStringLiteral("Назначить"), this);
+    btnSet_ = new QPushButton(QStringLiteral("&Назначить"), this);
     btnSet_->setObjectName(QStringLiteral("btnSet"));
     btnSet_->setEnabled(false);
 
@@ -167,6 +168,20 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
                     AssignMaterial(item);
                 }
             });
+    // Enter on a material assigns it, as "Назначить" does; on a group it
+    // opens or closes the group, as a double-click does. Neither reaches OK.
+    OnKeyPress(tvMaterials_, [this](const QKeyEvent& key) {
+        QTreeWidgetItem* item = tvMaterials_->currentItem();
+        if (!IsPlainEnter(key) || item == nullptr) {
+            return false;
+        }
+        if (IsAssignable(item)) {
+            AssignMaterial(item);
+        } else {
+            item->setExpanded(!item->isExpanded());
+        }
+        return true;
+    });
     connect(btnSet_, &QPushButton::clicked, this, &TLayerDialog::btnSetClick);
     connect(btnAddMat_, &QPushButton::clicked, this, &TLayerDialog::btnAddMatClick);
 

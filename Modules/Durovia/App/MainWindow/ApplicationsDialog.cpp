@@ -44,10 +44,11 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
 
     const TOkCancel buttons = AddOkCancel(this);
 
-    auto* lbCase = new QLabel(QStringLiteral("Подбор по величине"), this);
+    auto* lbCase = new QLabel(QStringLiteral("&Подбор по величине"), this);
     lbCase->setObjectName(QStringLiteral("lbCase"));
     lbCase->setBuddy(cbCase_);
-    auto* lbModul = new QLabel(QString::fromUtf8(kModulusCaption), this);
+    auto* lbModul =
+        new QLabel(QStringLiteral("&") + QString::fromUtf8(kModulusCaption), this);
     lbModul->setObjectName(QStringLiteral("lbModul"));
     lbModul->setBuddy(edModul_);
 

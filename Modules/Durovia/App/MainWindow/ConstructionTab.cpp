@@ -1,4 +1,5 @@
-// The tab "Конструкция дорожной одежды" of the main window: the layer list and its buttons.
+// The tab "Конструкция дорожной одежды" of the main window: the layer list, its buttons and
+// its keys.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -6,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "MainWindow/TabLayout.h"
 #include "Platform/ItemViewHelpers.h"
 #include "Platform/Prompts.h"
+#include "Platform/WindowHelpers.h"
 
 namespace durovia {
 
@@ -45,10 +48,11 @@ QWidget* TMainWindow::CreateConstructionTab() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 6, 8, 6);
 
-    auto* caption = new QLabel(QStringLiteral("Слои дорожной одежды"), page);
+    auto* caption = new QLabel(QStringLiteral("С&лои дорожной одежды"), page);
     auto* captionBox = new QHBoxLayout;
+    auto* captionHelp = HelpMark(QStringLiteral("roadconstruction"));
     captionBox->addWidget(caption);
-    captionBox->addWidget(HelpMark(QStringLiteral("roadconstruction")));
+    captionBox->addWidget(captionHelp);
     captionBox->addStretch(1);
     layout->addLayout(captionBox);
 
@@ -87,6 +91,33 @@ QWidget* TMainWindow::CreateConstructionTab() {
     lvLayers_->setItemDelegate(new TCutTextDelegate(lvLayers_));
     KeepColumnWidths(lvLayers_->header(), QStringLiteral("lvLayers"));
     connect(lvLayers_, &QTreeWidget::itemDoubleClicked, this, &TMainWindow::btnEditClick);
+    decor_[lvLayers_] = {captionHelp};
+    // The list's keys do what its buttons do: Enter edits the current layer,
+    // Insert adds one, Delete deletes it, Ctrl+Up and Ctrl+Down move it.
+    OnKeyPress(lvLayers_, [this](const QKeyEvent& key) {
+        if (IsPlainEnter(key)) {
+            btnEditClick();
+            return true;
+        }
+        const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && key.key() == Qt::Key_Insert) {
+            btnAddClick();
+            return true;
+        }
+        if (modifiers == Qt::NoModifier && key.key() == Qt::Key_Delete) {
+            dtnDeleteClick();
+            return true;
+        }
+        if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Up) {
+            btnMoveUpClick();
+            return true;
+        }
+        if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Down) {
+            btnMoveDownClick();
+            return true;
+        }
+        return false;
+    });
 
     auto* buttons = new QVBoxLayout;
     struct TButton {
@@ -95,11 +126,11 @@ QWidget* TMainWindow::CreateConstructionTab() {
         void (TMainWindow::*Slot)();
     };
     static constexpr TButton kButtons[] = {
-        {"btnAdd", "Добавить...", &TMainWindow::btnAddClick},
-        {"dtnDelete", "Удалить", &TMainWindow::dtnDeleteClick},
-        {"btnEdit", "Изменить...", &TMainWindow::btnEditClick},
-        {"btnMoveUp", "Слой вверх", &TMainWindow::btnMoveUpClick},
-        {"btnMoveDown", "Слой вниз", &TMainWindow::btnMoveDownClick},
+        {"btnAdd", "&Добавить...", &TMainWindow::btnAddClick},
+        {"dtnDelete", "&Удалить", &TMainWindow::dtnDeleteClick},
+        {"btnEdit", "&Изменить...", &TMainWindow::btnEditClick},
+        {"btnMoveUp", "Слой в&верх", &TMainWindow::btnMoveUpClick},
+        {"btnMoveDown", "Слой вни&з", &TMainWindow::btnMoveDownClick},
     };
     for (const auto& b : kButtons) {
         auto* button = new QPushButton(QString::fromUtf8(b.Text), page);
@@ -121,15 +152,17 @@ QWidget* TMainWindow::CreateConstructionTab() {
     };
     static constexpr TCheck kChecks[] = {
         {"cbCheckMinimumHeight",
-         "Принимать минимальную толщину плиты c учетом методических указаний",
+         "&Принимать минимальную толщину плиты c учетом методических указаний",
          TFlag::CheckMinimumHeight, "minthickslab"},
-        {"cbKsht", "Штыри в поперечных швах", TFlag::Ksht, "pintelacross"},
+        {"cbKsht", "&Штыри в поперечных швах", TFlag::Ksht, "pintelacross"},
     };
     for (const auto& c : kChecks) {
         auto* box = FlagBox(c.Name, QString::fromUtf8(c.Text), c.Flag);
+        auto* help = HelpMark(QString::fromUtf8(c.Help));
+        decor_[box] = {help};
         auto* row = new QHBoxLayout;
         row->addWidget(box);
-        row->addWidget(HelpMark(QString::fromUtf8(c.Help)));
+        row->addWidget(help);
         row->addStretch(1);
         layout->addLayout(row);
     }

@@ -51,23 +51,26 @@ QWidget* TMainWindow::CreateDrainageTab() {
         TFlag Flag;
     };
     static constexpr TFlagRow kMethods[] = {
-        {"cbDrenage1", "Осушения", TFlag::Drenage1},
-        {"cbDrenage2", "Осушения с дренажом в ровике", TFlag::Drenage2},
-        {"cbDrenage3", "Осушения за период запаздывания отвода воды", TFlag::Drenage3},
-        {"cbDrenage4", "Поглощения", TFlag::Drenage4},
+        {"cbDrenage1", "Осу&шения", TFlag::Drenage1},
+        {"cbDrenage2", "Осушения с &дренажом в ровике", TFlag::Drenage2},
+        {"cbDrenage3", "Осушения за &период запаздывания отвода воды", TFlag::Drenage3},
+        {"cbDrenage4", "По&глощения", TFlag::Drenage4},
     };
+    auto* methodHelp = HelpMark(QStringLiteral("drenagecalctype"));
     // Two to a line, each line as wide as its own texts.
     for (int i = 0; i < 4; i += 2) {
         auto* line = new QHBoxLayout;
         line->setSpacing(24);
         for (int j = i; j < i + 2; ++j) {
             const auto& m = kMethods[j];
-            line->addWidget(FlagBox(m.Name, QString::fromUtf8(m.Text), m.Flag));
+            auto* box = FlagBox(m.Name, QString::fromUtf8(m.Text), m.Flag);
+            decor_[box] = {methodHelp};
+            line->addWidget(box);
         }
         line->addStretch(1);
         methodGrid->addLayout(line, i / 2, 0);
     }
-    methodGrid->addWidget(HelpMark(QStringLiteral("drenagecalctype")), 0, 1, Qt::AlignTop);
+    methodGrid->addWidget(methodHelp, 0, 1, Qt::AlignTop);
     methodGrid->setColumnStretch(0, 1);
     outer->addWidget(method);
     outer->addLayout(columns, 1);
@@ -128,11 +131,14 @@ QWidget* TMainWindow::CreateDrainageTab() {
         new QLabel(QStringLiteral("Меры по регулированию водно-теплового режима"), measures);
     measuresTitle->setWordWrap(true);
     measuresGrid->addWidget(measuresTitle, 0, 0);
-    measuresGrid->addWidget(
-        FlagBox("cbMeasure1", QStringLiteral("Укрепление обочин"), TFlag::Measure1), 1, 0);
-    measuresGrid->addWidget(
-        FlagBox("cbMeasure2", QStringLiteral("Монолитные слои основания"), TFlag::Measure2), 2, 0);
-    measuresGrid->addWidget(HelpMark(QStringLiteral("drenagemery")), 0, 1, Qt::AlignTop);
+    auto* measuresHelp = HelpMark(QStringLiteral("drenagemery"));
+    auto* measure1 = FlagBox("cbMeasure1", QStringLiteral("&Укрепление обочин"), TFlag::Measure1);
+    auto* measure2 =
+        FlagBox("cbMeasure2", QStringLiteral("&Монолитные слои основания"), TFlag::Measure2);
+    decor_[measure1] = decor_[measure2] = {measuresHelp};
+    measuresGrid->addWidget(measure1, 1, 0);
+    measuresGrid->addWidget(measure2, 2, 0);
+    measuresGrid->addWidget(measuresHelp, 0, 1, Qt::AlignTop);
     measuresGrid->setColumnStretch(0, 1);
     left->addWidget(measures);
 

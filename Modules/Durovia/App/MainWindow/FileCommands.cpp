@@ -134,8 +134,11 @@ void TMainWindow::UpdateRecentMenu() {
         const bool used = i < files.size();
         action->setVisible(used);
         if (used) {
-            action->setText(
-                QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
+            // The number is the item's letter; an "&" of the name is shown
+            // as it is.
+            QString name = QFileInfo(files[i]).fileName();
+            name.replace(u'&', QStringLiteral("&&"));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
             action->setToolTip(files[i]);
             action->setData(files[i]);
         }

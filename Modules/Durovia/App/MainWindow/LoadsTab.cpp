@@ -58,14 +58,16 @@ QWidget* TMainWindow::CreateLoadsTab() {
     addRow(grid, line, selectorLabel, selectorHelp, selector);
 
     auto* group = ChoiceBox("cbLoadingGroup", param::LoadingGroup);
-    auto* kb = FlagBox("cbKb", QStringLiteral("Однобалонное колесо"), TFlag::Kb);
+    auto* kb = FlagBox("cbKb", QStringLiteral("Одно&балонное колесо"), TFlag::Kb);
     auto* groupLabel = plainLabel("Группа расчетной нагрузки");
     auto* groupHelp = HelpMark(QStringLiteral("loadinggroup"));
     Decorate(group, groupLabel, groupHelp);
     auto* kbBox = new QHBoxLayout;
     kbBox->addWidget(group, 1);
     kbBox->addWidget(kb);
-    kbBox->addWidget(HelpMark(QStringLiteral("kb")));
+    auto* kbHelp = HelpMark(QStringLiteral("kb"));
+    decor_[kb] = {kbHelp};
+    kbBox->addWidget(kbHelp);
     grid->addWidget(groupLabel, line, 0);
     grid->addWidget(groupHelp, line, 1);
     grid->addLayout(kbBox, line, 2);
@@ -82,16 +84,17 @@ QWidget* TMainWindow::CreateLoadsTab() {
     Decorate(p, pLabel, pHelp);
     grid->addLayout(PairRow({{qrstLabel, qrstHelp, qrst}, {pLabel, pHelp, p}}), line++, 0, 1, 3);
 
-    auto* enterSnp = FlagBox("cbEnterSNp",
-                             QStringLiteral("Задать суммарное число приложений расчетной нагрузки"),
-                             TFlag::EnterSNp);
+    auto* enterSnp = FlagBox(
+        "cbEnterSNp", QStringLiteral("&Задать суммарное число приложений расчетной нагрузки"),
+        TFlag::EnterSNp);
     MakeBold(enterSnp);
     auto* snpHelp = HelpMark(QStringLiteral("calcsnp"));
     auto* snp = TextEdit("edSnp", param::Snp);
-    auto* calcSnp = new QPushButton(QStringLiteral("Подобрать по модулю..."), this);
+    auto* calcSnp = new QPushButton(QStringLiteral("&Подобрать по модулю..."), this);
     calcSnp->setObjectName(QStringLiteral("sbCalcSNp"));
     connect(calcSnp, &QPushButton::clicked, this, &TMainWindow::sbCalcSNpClick);
     Decorate(snp, nullptr, snpHelp);
+    decor_[enterSnp] = decor_[calcSnp] = {snpHelp};
     auto* snpBox = new QHBoxLayout;
     snpBox->addWidget(enterSnp);
     snpBox->addWidget(snpHelp);
@@ -114,12 +117,13 @@ QWidget* TMainWindow::CreateLoadsTab() {
     auto* inner = CompactGrid(frame);
     int r = 0;
     auto* enterNp =
-        FlagBox("cbEnterNp", QStringLiteral("Задать приведенную интенсивность на одну полосу"),
+        FlagBox("cbEnterNp", QStringLiteral("Задать приведенную &интенсивность на одну полосу"),
                 TFlag::EnterNp);
     MakeBold(enterNp);
     auto* np = TextEdit("edNp", param::Np);
     auto* npHelp = HelpMark(QStringLiteral("calcsnp"));
     Decorate(np, nullptr, npHelp);
+    decor_[enterNp] = {npHelp};
     auto* npBox = new QHBoxLayout;
     npBox->addWidget(enterNp);
     npBox->addWidget(npHelp);
@@ -177,6 +181,9 @@ QWidget* TMainWindow::CreateLoadsTab() {
         auto* help = HelpMark(QStringLiteral("koeffpr"));
         help->setParent(approx);
         Decorate(edit, label, help);
+        if (i == 0) {
+            decor_[pcMethod_] = {help};  // the tab of the method
+        }
         edit->setMaximumWidth(110);
         addRow(approxGrid, ar, label, help, edit);
     }

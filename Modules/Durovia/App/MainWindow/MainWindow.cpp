@@ -61,13 +61,14 @@ TMainWindow::TMainWindow(TPrompts& prompts, QWidget* parent)
     CreateActions();
     CreateMenus();
     CreateToolBar();
+    CreateKeys();
 
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
-    pageControl_->addTab(CreateCommonTab(), QStringLiteral("Общие данные"));
-    pageControl_->addTab(CreateLoadsTab(), QStringLiteral("Нагрузки"));
-    pageControl_->addTab(CreateConstructionTab(), QStringLiteral("Конструкция дорожной одежды"));
-    pageControl_->addTab(CreateDrainageTab(), QStringLiteral("Осушение"));
+    pageControl_->addTab(CreateCommonTab(), QStringLiteral("&Общие данные"));
+    pageControl_->addTab(CreateLoadsTab(), QStringLiteral("&Нагрузки"));
+    pageControl_->addTab(CreateConstructionTab(), QStringLiteral("&Конструкция дорожной одежды"));
+    pageControl_->addTab(CreateDrainageTab(), QStringLiteral("О&сушение"));
     pageControl_->setCurrentIndex(0);
     setCentralWidget(pageControl_);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -100,26 +101,26 @@ void TMainWindow::CreateActions() {
         void (TMainWindow::*Slot)();
     };
     static constexpr TItem kItems[] = {
-        {"miFileNew", "Новый", &TMainWindow::miFileNewClick},
-        {"miFileOpen", "Открыть...", &TMainWindow::miFileOpenClick},
-        {"miFileSave", "Сохранить", &TMainWindow::miFileSaveClick},
-        {"miFileSaveAs", "Сохранить как...", &TMainWindow::miFileSaveAsClick},
-        {"miFileSettings", "Параметры...", &TMainWindow::miFileSettingsClick},
-        {"miFileExit", "Выход", nullptr},
-        {"miCalcAll", "Подбор конструкции...", &TMainWindow::miCalcAllClick},
-        {"miCalcLoadings", "Сбор нагрузки...", &TMainWindow::miCalcLoadingsClick},
-        {"miCalcDeflect", "Расчет по упругому прогибу...", &TMainWindow::miCalcDeflectClick},
-        {"miCalcDispl", "Расчет по сдвигу...", &TMainWindow::miCalcDisplClick},
-        {"miCalcFrost", "Расчет на морозоустойчивость...", &TMainWindow::miCalcFrostClick},
-        {"N2", "Расчет дренирования...", &TMainWindow::N2Click},
-        {"miCalcBend", "Расчет монолитных слоев на растяжение при изгибе...",
+        {"miFileNew", "&Новый", &TMainWindow::miFileNewClick},
+        {"miFileOpen", "&Открыть...", &TMainWindow::miFileOpenClick},
+        {"miFileSave", "&Сохранить", &TMainWindow::miFileSaveClick},
+        {"miFileSaveAs", "Сохранить &как...", &TMainWindow::miFileSaveAsClick},
+        {"miFileSettings", "&Параметры...", &TMainWindow::miFileSettingsClick},
+        {"miFileExit", "&Выход", nullptr},
+        {"miCalcAll", "&Подбор конструкции...", &TMainWindow::miCalcAllClick},
+        {"miCalcLoadings", "&Сбор нагрузки...", &TMainWindow::miCalcLoadingsClick},
+        {"miCalcDeflect", "Расчет по &упругому прогибу...", &TMainWindow::miCalcDeflectClick},
+        {"miCalcDispl", "Расчет по сд&вигу...", &TMainWindow::miCalcDisplClick},
+        {"miCalcFrost", "Расчет на &морозоустойчивость...", &TMainWindow::miCalcFrostClick},
+        {"N2", "Расчет &дренирования...", &TMainWindow::N2Click},
+        {"miCalcBend", "Расчет монолитных слоев на растяжение при и&згибе...",
          &TMainWindow::miCalcBendClick},
-        {"miCalcStat", "Расчет на статичекую нагрузку...", &TMainWindow::miCalcStatClick},
-        {"miHelpHelp", "Документация...", &TMainWindow::miHelpHelpClick},
-        {"miHelpMaterials", "Кодификатор материалов...", &TMainWindow::miHelpMaterialsClick},
-        {"miHelpHome", "Домашняя страница Stradion", &TMainWindow::miHelpHomeClick},
-        {"miHelpMail", "Вопросы и предложения", &TMainWindow::miHelpMailClick},
-        {"miHelpAbout", "О программе...", &TMainWindow::miHelpAboutClick},
+        {"miCalcStat", "Расчет на с&татичекую нагрузку...", &TMainWindow::miCalcStatClick},
+        {"miHelpHelp", "&Документация...", &TMainWindow::miHelpHelpClick},
+        {"miHelpMaterials", "&Кодификатор материалов...", &TMainWindow::miHelpMaterialsClick},
+        {"miHelpHome", "Домашняя &страница Stradion", &TMainWindow::miHelpHomeClick},
+        {"miHelpMail", "&Вопросы и предложения", &TMainWindow::miHelpMailClick},
+        {"miHelpAbout", "&О программе...", &TMainWindow::miHelpAboutClick},
     };
     for (const auto& item : kItems) {
         auto* action = new QAction(QString::fromUtf8(item.Text), this);
@@ -131,13 +132,6 @@ void TMainWindow::CreateActions() {
     connect(findChild<QAction*>(QStringLiteral("miFileExit")), &QAction::triggered, this,
             &QWidget::close);
 
-    findChild<QAction*>(QStringLiteral("miFileNew"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    findChild<QAction*>(QStringLiteral("miFileOpen"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    findChild<QAction*>(QStringLiteral("miFileSave"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    findChild<QAction*>(QStringLiteral("miHelpHelp"))->setShortcut(QKeySequence(Qt::Key_F10));
     // Two checks exist as commands but are not offered in the menu.
     findChild<QAction*>(QStringLiteral("miCalcBend"))->setVisible(false);
     findChild<QAction*>(QStringLiteral("miCalcStat"))->setVisible(false);
@@ -161,7 +155,7 @@ void TMainWindow::CreateMenus() {
     auto action = [this](const char* name) {
         return findChild<QAction*>(QString::fromLatin1(name));
     };
-    miFile_ = menuBar()->addMenu(QStringLiteral("Файл"));
+    miFile_ = menuBar()->addMenu(QStringLiteral("&Файл"));
     miFile_->setObjectName(QStringLiteral("miFile"));
     for (const char* name : {"miFileNew", "miFileOpen", "miFileSave", "miFileSaveAs"}) {
         miFile_->addAction(action(name));
@@ -186,7 +180,7 @@ void TMainWindow::CreateMenus() {
     miFile_->addAction(action("miFileExit"));
     UpdateRecentMenu();
 
-    QMenu* calc = menuBar()->addMenu(QStringLiteral("Расчет"));
+    QMenu* calc = menuBar()->addMenu(QStringLiteral("&Расчет"));
     calc->setObjectName(QStringLiteral("miCalc"));
     calc->addAction(action("miCalcAll"));
     calc->addSeparator();
@@ -195,7 +189,7 @@ void TMainWindow::CreateMenus() {
         calc->addAction(action(name));
     }
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("miHelp"));
     help->addAction(action("miHelpHelp"));
     help->addAction(action("miHelpMaterials"));

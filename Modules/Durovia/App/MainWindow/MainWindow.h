@@ -120,8 +120,8 @@ class TMainWindow : public QMainWindow {
         int Id = 0;
         TFlag Flag = TFlag::Kb;
     };
-    // The "(?)" of an input, for the enabling rules; its caption label is
-    // the label whose buddy it is.
+    // The "(?)" of an input, for the enabling rules and for F1; its caption
+    // label is the label whose buddy it is.
     struct TDecor {
         THelpLabel* Help = nullptr;
     };
@@ -129,6 +129,12 @@ class TMainWindow : public QMainWindow {
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    // The shortcuts of the commands, and F1 for the help of the input that
+    // has the focus.
+    void CreateKeys();
+    // The help topic of the focused input, as its "(?)" opens it; the help's
+    // contents when the input has none.
+    void ShowFocusedHelp();
     QWidget* CreateCommonTab();
     QWidget* CreateLoadsTab();
     QWidget* CreateConstructionTab();

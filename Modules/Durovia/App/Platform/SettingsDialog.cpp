@@ -48,10 +48,10 @@ TSettingsDialog::TSettingsDialog(QWidget* parent) : QDialog(parent) {
             .arg(MaxVariantCount));
 
     auto* form = new QFormLayout;
-    auto* label = new QLabel(QStringLiteral("Десятичный разделитель"), this);
+    auto* label = new QLabel(QStringLiteral("&Десятичный разделитель"), this);
     label->setBuddy(cbDecimalSeparator_);
     form->addRow(label, cbDecimalSeparator_);
-    auto* limitLabel = new QLabel(QStringLiteral("Наибольшее число вариантов"), this);
+    auto* limitLabel = new QLabel(QStringLiteral("&Наибольшее число вариантов"), this);
     limitLabel->setBuddy(edMaxVariants_);
     form->addRow(limitLabel, edMaxVariants_);
 

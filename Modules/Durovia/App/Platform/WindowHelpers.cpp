@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,27 @@
 #include "Platform/Prompts.h"
 
 namespace durovia {
+
+namespace {
+
+// The key presses of one widget, to a handler before the widget.
+class TKeyPressFilter : public QObject {
+  public:
+    TKeyPressFilter(QWidget* widget, std::function<bool(const QKeyEvent&)> handler)
+        : QObject(widget), handler_(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && handler_(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<bool(const QKeyEvent&)> handler_;
+};
+
+}  // namespace
 
 void CenterWindow(QWidget* window, const QSize& size, const QRect& area) {
     QRect placed(QPoint(0, 0), size);
@@ -108,6 +130,15 @@ void EnableWithLabel(QWidget* input, bool on) {
             label->setEnabled(on);
         }
     }
+}
+
+void OnKeyPress(QWidget* widget, std::function<bool(const QKeyEvent&)> handler) {
+    widget->installEventFilter(new TKeyPressFilter(widget, std::move(handler)));
+}
+
+bool IsPlainEnter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 QString OneLine(QString text) {

@@ -1,8 +1,8 @@
 // What the windows and dialogs share beyond the prompts: where a window
 // opens and the size and place it keeps between sessions, the OK and Cancel
-// of a dialog, an input enabled with its label, a
-// typed name kept on one line, the question before a file is replaced, and
-// the boxes of a command's warnings.
+// of a dialog, an input enabled with its label, the keys of a list, a typed
+// name kept on one line, the question before a file is replaced, and the
+// boxes of a command's warnings.
 #pragma once
 
 #include <QObject>
@@ -19,6 +19,7 @@
 class QDialog;
 class QDialogButtonBox;
 class QHBoxLayout;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -81,6 +82,15 @@ QDialogButtonBox* AddOkCancelBox(QDialog* dialog);
 // Enables or disables an input together with the labels that name it (those
 // whose buddy it is).
 void EnableWithLabel(QWidget* input, bool on);
+
+// Hands every key press that reaches `widget` to `handler` first. A press the
+// handler answers true for goes no further: neither to the widget nor, for
+// Enter, to the default button of its dialog.
+void OnKeyPress(QWidget* widget, std::function<bool(const QKeyEvent&)> handler);
+
+// Whether the key is Enter or Return, of the keypad or not, with no other
+// modifier.
+bool IsPlainEnter(const QKeyEvent& event);
 
 // The text with every line break, of whichever kind, made one blank: a name
 // the user typed goes into one line of a file.

@@ -237,11 +237,11 @@ TReportWindow::TReportWindow(TPrompts& prompts, const QString& caption,
     }
     lbMsg_->installEventFilter(this);
 
-    btnPrint_ = new QPushButton(QStringLiteral("Печатать..."), this);
+    btnPrint_ = new QPushButton(QStringLiteral("&Печатать..."), this);
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
-    btnSave_ = new QPushButton(QStringLiteral("Сохранить..."), this);
+    btnSave_ = new QPushButton(QStringLiteral("&Сохранить..."), this);
     btnSave_->setObjectName(QStringLiteral("btnSave"));
-    btnClose_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    btnClose_ = new QPushButton(QStringLiteral("&Закрыть"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     btnClose_->setDefault(true);
 

@@ -27,12 +27,12 @@ TSelectionOptionsDialog::TSelectionOptionsDialog(int options, QWidget* parent) :
     setObjectName(QStringLiteral("CalcDlg"));
     setWindowTitle(QStringLiteral("Подбор конструкции"));
     auto* group = new QGroupBox(QStringLiteral("Выполняемые расчеты"), this);
-    cbDefl_ = OptionBox(group, "cbDefl", "по упругому прогибу", options, calc_option::Slab);
-    cbDispl_ = OptionBox(group, "cbDispl", "по сдвигу", options, calc_option::Shear);
+    cbDefl_ = OptionBox(group, "cbDefl", "по &упругому прогибу", options, calc_option::Slab);
+    cbDispl_ = OptionBox(group, "cbDispl", "по &сдвигу", options, calc_option::Shear);
     cbFrost_ =
-        OptionBox(group, "cbFrost", "проверка морозоустойчивости", options, calc_option::Frost);
+        OptionBox(group, "cbFrost", "проверка &морозоустойчивости", options, calc_option::Frost);
     cbDrenage_ =
-        OptionBox(group, "cbDrenage", "расчет дренирующего слоя", options, calc_option::Drainage);
+        OptionBox(group, "cbDrenage", "расчет &дренирующего слоя", options, calc_option::Drainage);
     auto* boxes = new QVBoxLayout(group);
     for (QCheckBox* box : {cbDefl_, cbDispl_, cbFrost_, cbDrenage_}) {
         boxes->addWidget(box);

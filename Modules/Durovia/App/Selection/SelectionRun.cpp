@@ -1,6 +1,7 @@
 #include "Selection/SelectionRun.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <exception>
@@ -50,7 +51,9 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
         QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);
     }
     // Nothing of this thread runs until the loop does, so these are set before
-    // the first event of the run is seen.
+    // the first event of the run is seen. The disabled window loses its
+    // focus; the control that had it gets it back afterwards.
+    const QPointer<QWidget> focus = window_.focusWidget();
     window_.setEnabled(false);
     running_ = &progress;
     loop.exec();
@@ -67,6 +70,9 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
     }
     progress.Finish();
     window_.setEnabled(true);
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
     warnings.ShowBoxes(prompts_, &window_);
     if (closeAfterRun_) {
         // The program was closed during the run: it closes now.

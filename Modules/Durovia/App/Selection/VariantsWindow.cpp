@@ -149,7 +149,7 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     setWindowTitle(QStringLiteral("Конструкции дорожной одежды"));
 
     auto* caption = new QLabel(
-        QStringLiteral("Варианты конструкции дорожной одежды, удовлетворяющие заданным условиям"),
+        QStringLiteral("&Варианты конструкции дорожной одежды, удовлетворяющие заданным условиям"),
         this);
     caption->setObjectName(QStringLiteral("lbVariants"));
 
@@ -185,17 +185,19 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     stVarCount_ = new QLabel(this);
     stVarCount_->setObjectName(QStringLiteral("stVarCount"));
 
-    btnReport_ = new QPushButton(QStringLiteral("Отчет..."), this);
+    btnReport_ = new QPushButton(QStringLiteral("&Отчет..."), this);
     btnReport_->setObjectName(QStringLiteral("btnReport"));
     btnReport_->setToolTip(QStringLiteral("Полный отчет о расчете выбранного варианта"));
+    // Enter in the list shows the report of the variant chosen.
+    btnReport_->setDefault(true);
     bbResult_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                QStringLiteral("Таблица"), this);
+                                QStringLiteral("&Таблица"), this);
     bbResult_->setObjectName(QStringLiteral("bbResult"));
     bbResult_->setToolTip(QStringLiteral("Ведомость результатов выбранного варианта (Word)"));
-    btnDrawings_ = new QPushButton(QStringLiteral("Чертеж"), this);
+    btnDrawings_ = new QPushButton(QStringLiteral("&Чертеж"), this);
     btnDrawings_->setObjectName(QStringLiteral("btnDrawings"));
     btnDrawings_->setToolTip(QStringLiteral("Чертеж конструкции выбранного варианта (DXF)"));
-    btnClose_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    btnClose_ = new QPushButton(QStringLiteral("&Закрыть"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
 
     connect(btnReport_, &QPushButton::clicked, this, &TVariantsWindow::btnReportClick);

@@ -177,7 +177,7 @@ class AppStartTest : public QObject {
             QCOMPARE(edit->maximum(), 1'000'000'000);
             bool labelled = false;
             for (QLabel* label : dialog.findChildren<QLabel*>()) {
-                if (label->text() == QStringLiteral("Наибольшее число вариантов")) {
+                if (label->text().remove(u'&') == QStringLiteral("Наибольшее число вариантов")) {
                     labelled = label->buddy() == edit;
                 }
             }

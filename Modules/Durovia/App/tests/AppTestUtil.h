@@ -7,12 +7,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
@@ -35,6 +37,41 @@ struct TAskedBox {
     int Buttons = 0;
     TMsgIcon Icon = TMsgIcon::None;
     QString Caption;
+};
+
+// TActivationWait waits, in an event loop of its own, for the activation
+// event of one window.
+class TActivationWait : public QObject {
+  public:
+    explicit TActivationWait(QWidget& window) : window_(window) {
+        window_.installEventFilter(this);
+    }
+    ~TActivationWait() override { window_.removeEventFilter(this); }
+    TActivationWait(const TActivationWait&) = delete;
+    TActivationWait& operator=(const TActivationWait&) = delete;
+
+    // True once the window is active; false when it has not become active
+    // within five seconds.
+    bool Wait() {
+        if (!activated_) {
+            QTimer::singleShot(5000, &loop_, [this] { loop_.exit(1); });
+            loop_.exec();
+        }
+        return activated_ && QApplication::activeWindow() == &window_;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowActivate) {
+            activated_ = true;
+            loop_.exit(0);
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    QEventLoop loop_;
+    bool activated_ = false;
 };
 
 // TScriptedPrompts answers the window's questions and file choices from
@@ -133,17 +170,23 @@ class TScriptedPrompts : public TPrompts {
         const std::function<int(QDialog&)> handle = std::move(found->Handle);
         handlers_.erase(found);
         // As exec() shows it: modal, with its answer reset, and with the
-        // keyboard, so that the keys a handler types reach it.
+        // keyboard, so that the keys a handler types reach it. When it
+        // closes, the window under it has the keyboard again, as the window
+        // manager gives it back.
+        QPointer<QWidget> under = QApplication::activeWindow();
         const bool wasModal = dialog.testAttribute(Qt::WA_ShowModal);
         dialog.setAttribute(Qt::WA_ShowModal, true);
         dialog.setResult(QDialog::Rejected);
         dialog.show();
-        if (!QTest::qWaitForWindowActive(&dialog)) {
+        if (!Activate(dialog)) {
             qWarning("the dialog %s did not become active", dialog.metaObject()->className());
         }
         const int answer = handle(dialog);
         dialog.hide();
         dialog.setAttribute(Qt::WA_ShowModal, wasModal);
+        if (under && under->isVisible()) {
+            Activate(*under);
+        }
         return answer;
     }
 
@@ -166,6 +209,17 @@ class TScriptedPrompts : public TPrompts {
         };
         handlers_.push_back(std::move(entry));
     }
+    // Makes `window` the active window and waits for its activation event;
+    // false when it does not come within five seconds.
+    static bool Activate(QWidget& window) {
+        if (QApplication::activeWindow() == &window) {
+            return true;
+        }
+        TActivationWait wait(window);
+        window.activateWindow();
+        return wait.Wait();
+    }
+
     // How many dialogs of exactly the class T were run.
     template <typename T>
     int Ran() const {

@@ -368,7 +368,7 @@ void TDlgCalcSNpTest::LabelsNameTheirInputsWhole() {
         auto* control = Child<QWidget>(*dialog, c.Input);
         QWidget* shown = control;
         if (auto* button = qobject_cast<QPushButton*>(control)) {
-            QCOMPARE(button->text(), c.Text);
+            QCOMPARE(button->text().remove(u'&'), c.Text);
             QCOMPARE(button->isDefault(), QByteArray(c.Input) == "OkBtn");
         } else {
             QLabel* label = nullptr;
@@ -379,7 +379,7 @@ void TDlgCalcSNpTest::LabelsNameTheirInputsWhole() {
                 }
             }
             QVERIFY2(label != nullptr, c.Input);
-            QCOMPARE(label->text(), c.Text);
+            QCOMPARE(label->text().remove(u'&'), c.Text);
             shown = label;
         }
         // Nothing cut off: the whole text fits inside the dialog.

@@ -205,7 +205,7 @@ class HelpTest : public QObject {
         }
         // And the contents list every one of them.
         const QVector<THelpTopic> topics = ReadHelpContents(HelpDir());
-        QCOMPARE(topics.size(), 39);
+        QCOMPARE(topics.size(), 40);  // the window's 38, the contents and the keys
         for (const QString& keyword : keywords) {
             QVERIFY2(std::any_of(topics.cbegin(), topics.cend(),
                                  [&](const THelpTopic& t) {
@@ -227,8 +227,8 @@ class HelpTest : public QObject {
         QVERIFY(help->CurrentPage().path().endsWith(QStringLiteral("/kf.html")));
         // Its contents, index and search.
         auto* contents = help->findChild<QTreeWidget*>(QStringLiteral("tvContents"));
-        QCOMPARE(contents->topLevelItemCount(), 5);
-        QCOMPARE(help->findChild<QListWidget*>(QStringLiteral("lbIndex"))->count(), 38);
+        QCOMPARE(contents->topLevelItemCount(), 6);
+        QCOMPARE(help->findChild<QListWidget*>(QStringLiteral("lbIndex"))->count(), 39);
         const QStringList found = help->Search(QStringLiteral("промерзания"));
         QVERIFY(
             found.contains(QStringLiteral("Глубина промерзания грунта от поверхности покрытия")));

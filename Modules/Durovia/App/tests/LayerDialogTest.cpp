@@ -242,7 +242,7 @@ void TMatPropTest::LabelsNameTheirInputsWhole() {
     QVERIFY(control != nullptr);
     QWidget* shown = control;
     if (auto* button = qobject_cast<QPushButton*>(control)) {
-        QCOMPARE(button->text(), text);
+        QCOMPARE(button->text().remove(u'&'), text);
     } else {
         QLabel* label = nullptr;
         for (QLabel* candidate : dialog->findChildren<QLabel*>()) {
@@ -252,7 +252,7 @@ void TMatPropTest::LabelsNameTheirInputsWhole() {
             }
         }
         QVERIFY(label != nullptr);
-        QCOMPARE(label->text(), text);
+        QCOMPARE(label->text().remove(u'&'), text);
         shown = label;
     }
     // Nothing cut off: the whole text fits inside the dialog.

@@ -98,7 +98,7 @@ void TViewMsgTest::WindowLayout() {
     for (const auto& expected : kButtons) {
         QPushButton* button = Button(dialog, expected.Name);
         QVERIFY2(button, expected.Name);
-        QCOMPARE(button->text(), QString::fromUtf8(expected.Text));
+        QCOMPARE(button->text().remove(u'&'), QString::fromUtf8(expected.Text));
         QCOMPARE(button->isDefault(), QByteArray(expected.Name) == "btnClose");
         QVERIFY2(button->geometry().top() > list->geometry().bottom(), expected.Name);
     }

@@ -122,7 +122,7 @@ void TDlgVariantsTest::ListIsWhatTheCliPrints() {
         cells = Cells(*list);
         count = Child<QLabel>(dialog, "stVarCount")->text();
         title = dialog.windowTitle();
-        caption = Child<QLabel>(dialog, "lbVariants")->text();
+        caption = Child<QLabel>(dialog, "lbVariants")->text().remove(u'&');
         for (int c = 0; c < list->model()->columnCount(); ++c) {
             widths << list->columnWidth(c);
         }

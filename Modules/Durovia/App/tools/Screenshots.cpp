@@ -1,5 +1,6 @@
 // Makes pictures of the real windows for the README and the user manual: the
-// main window on each of its tabs with a sample project, the dialogs, the
+// main window on each of its tabs with a sample project, its "Расчет" menu
+// with the letters and the shortcuts of the checks, the dialogs, the
 // report, variants and drawing windows, an error box and the selection's
 // refusal, the start picture, the About box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
         tabs->setCurrentIndex(i);
         ok = Save(window, out, kNames[i]) && ok;
     }
+    auto* calc = window.findChild<QMenu*>(QStringLiteral("miCalc"));
+    calc->popup(window.mapToGlobal(QPoint(60, 20)));
+    ok = Save(*calc, out, "menu-calc") && ok;
+    calc->hide();
 
     TLayerDialog layer(prompts, MaterialTree(), true, window.Design().LayerRow(0), &window);
     ok = Save(layer, out, "layer-dialog") && ok;
