@@ -47,8 +47,7 @@ TApplicationsDialog::TApplicationsDialog(TPrompts& prompts, const TDesign& desig
     auto* lbCase = new QLabel(QStringLiteral("&Подбор по величине"), this);
     lbCase->setObjectName(QStringLiteral("lbCase"));
     lbCase->setBuddy(cbCase_);
-    auto* lbModul =
-        new QLabel(QStringLiteral("&") + QString::fromUtf8(kModulusCaption), this);
+    auto* lbModul = new QLabel(QStringLiteral("&") + QString::fromUtf8(kModulusCaption), this);
     lbModul->setObjectName(QStringLiteral("lbModul"));
     lbModul->setBuddy(edModul_);
 

@@ -17,6 +17,7 @@
 #include "Help/HelpLabel.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/TabLayout.h"
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/Prompts.h"
 
 namespace durovia {
@@ -87,6 +88,9 @@ QWidget* TMainWindow::CreateCommonTab() {
         }
         if (row.Tip) {
             input->setToolTip(QString::fromUtf8(row.Tip));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+            // A district or an object named at length.
+            ShowCutTextAsTip(edit);
         }
         const QString help = QString::fromUtf8(row.Help);
         QLabel* caption = row.Cursor == 0 ? new QLabel(QString::fromUtf8(row.Caption), page)

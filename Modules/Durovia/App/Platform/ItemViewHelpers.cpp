@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QStyle>
 #include <QToolTip>
@@ -124,9 +125,9 @@ QString CutCellText(const QAbstractItemView& view, const QModelIndex& index) {
     }
     // Whole in its column, the text may still run out of the part of the
     // list in view.
-    const QRect text = QStyle::alignedRect(
-        option.direction, option.displayAlignment & Qt::AlignHorizontal_Mask,
-        QSize(static_cast<int>(std::ceil(needed)), room.height()), room);
+    const QRect text =
+        QStyle::alignedRect(option.direction, option.displayAlignment & Qt::AlignHorizontal_Mask,
+                            QSize(static_cast<int>(std::ceil(needed)), room.height()), room);
     const QRect shown = view.viewport()->rect();
     if (text.left() < shown.left() || text.right() > shown.right()) {
         return index.data(Qt::DisplayRole).toString();
@@ -156,6 +157,40 @@ void KeepColumnWidths(QHeaderView* header, const QString& key) {
 int MinimumKeptColumnWidth(const QHeaderView& header) {
     return std::max(header.minimumSectionSize(),
                     kLeastColumnCharacters * header.fontMetrics().averageCharWidth());
+}
+
+namespace {
+
+// Answers the hint events of a field with its whole text when it is cut.
+class TCutLineTip : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) {
+            return false;
+        }
+        auto* edit = static_cast<QLineEdit*>(watched);
+        // The room the text has: the field less its frame and the margins
+        // the style gives the text.
+        const int room = edit->contentsRect().width() - edit->textMargins().left() -
+                         edit->textMargins().right() -
+                         2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        if (edit->fontMetrics().horizontalAdvance(edit->text()) > room) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), edit->text(), edit);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void ShowCutTextAsTip(QLineEdit* edit) {
+    edit->installEventFilter(new TCutLineTip(edit));
 }
 
 }  // namespace durovia

@@ -8,6 +8,7 @@
 
 class QAbstractItemView;
 class QHeaderView;
+class QLineEdit;
 class QModelIndex;
 
 namespace durovia {
@@ -41,5 +42,10 @@ void KeepColumnWidths(QHeaderView* header, const QString& key);
 
 // The narrowest a kept width is given back to a column of `header`.
 int MinimumKeptColumnWidth(const QHeaderView& header);
+
+// A field whose text is wider than the field shows the whole text as its hint,
+// as a cut cell does; a text shown whole has none. For fields without a hint
+// of their own.
+void ShowCutTextAsTip(QLineEdit* edit);
 
 }  // namespace durovia

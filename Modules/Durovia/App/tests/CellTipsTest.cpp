@@ -1,10 +1,12 @@
 // The hints over the lists and grids: a cell whose text is cut, by its column
 // or by the edge of the list, shows the whole text as a hint, and a cell
-// shown whole shows none; the material tree of the layer dialog shows every
+// shown whole shows none, and so does a field of the main window whose text
+// is wider than the field; the material tree of the layer dialog shows every
 // name whole and gives each node its full name as its hint.
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -64,7 +66,8 @@ class CellTipsTest : public QObject {
 
     void layerListTipsCutNames() {
         TMainWindow window(prompts_);
-        QVERIFY(window.OpenProjectFile(QStringLiteral(TEST_SOURCE_ROOT "/examples/highway-cat2.rrc")));
+        QVERIFY(
+            window.OpenProjectFile(QStringLiteral(TEST_SOURCE_ROOT "/examples/highway-cat2.rrc")));
         auto* tabs = Child<QTabWidget>(window, QStringLiteral("PageControl"));
         tabs->setCurrentWidget(Child<QWidget>(window, QStringLiteral("tsConstruction")));
         window.show();
@@ -75,6 +78,28 @@ class CellTipsTest : public QObject {
         list->header()->resizeSection(0, 60);
         const QAbstractItemModel* model = list->model();
         CheckTips(*list, model->index(0, 0), model->index(0, 1));
+    }
+
+    void longNamesOfTheSiteAreHints() {
+        TMainWindow window(prompts_);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* name = Child<QLineEdit>(window, QStringLiteral("edObjName"));
+        auto hint = [name] {
+            const QPoint at = name->rect().center();
+            QHelpEvent event(QEvent::ToolTip, at, name->mapToGlobal(at));
+            QApplication::sendEvent(name, &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        name->setText(QStringLiteral("Дорога"));
+        QCOMPARE(hint(), QString());
+        const QString whole =
+            QStringLiteral("Автомобильная дорога II категории Москва — Нижний Новгород, км 12—18");
+        name->setText(whole);
+        QCOMPARE(hint(), whole);
+        // A field with a hint of its own keeps it.
+        QCOMPARE(Child<QLineEdit>(window, QStringLiteral("edZpr"))->toolTip(),
+                 QStringLiteral("Рис. 4.4"));
     }
 
     void variantsListTipsCutCells() {

@@ -125,30 +125,34 @@ class KeptLayoutTest : public QObject {
         QTest::addColumn<TWindowKind>("kind");
         const auto close = [this] { window_.reset(); };
         QTest::newRow("report") << TWindowKind{[this] {
-            window_ = std::make_unique<TReportWindow>(prompts_, QStringLiteral("Сообщения"),
-                                                      Lines{"Сбор нагрузки"});
-            return window_.get();
-        },
+                                                   window_ = std::make_unique<TReportWindow>(
+                                                       prompts_, QStringLiteral("Сообщения"),
+                                                       Lines{"Сбор нагрузки"});
+                                                   return window_.get();
+                                               },
                                                close};
         QTest::newRow("variants") << TWindowKind{[this] {
-            window_ = std::make_unique<TVariantsWindow>(prompts_, variants_.Design,
-                                                        variants_.Variants, QString());
-            return window_.get();
-        },
+                                                     window_ = std::make_unique<TVariantsWindow>(
+                                                         prompts_, variants_.Design,
+                                                         variants_.Variants, QString());
+                                                     return window_.get();
+                                                 },
                                                  close};
         QTest::newRow("drawing") << TWindowKind{[this] {
-            auto window = std::make_unique<TDrawingWindow>();
-            window->LoadDrawing(drawingFile_);
-            window_ = std::move(window);
-            return window_.get();
-        },
+                                                    auto window =
+                                                        std::make_unique<TDrawingWindow>();
+                                                    window->LoadDrawing(drawingFile_);
+                                                    window_ = std::move(window);
+                                                    return window_.get();
+                                                },
                                                 close};
-        QTest::newRow("help") << TWindowKind{[] {
-            THelpWindow* help = THelpWindow::Instance(HelpDir());
-            help->ShowPage(HelpDir() + QStringLiteral("/HTML/zpr.html"));
-            return static_cast<QWidget*>(help);
-        },
-                                             [] { THelpWindow::DestroyInstance(); }};
+        QTest::newRow("help") << TWindowKind{
+            [] {
+                THelpWindow* help = THelpWindow::Instance(HelpDir());
+                help->ShowPage(HelpDir() + QStringLiteral("/HTML/zpr.html"));
+                return static_cast<QWidget*>(help);
+            },
+            [] { THelpWindow::DestroyInstance(); }};
     }
 
     void windowsOpenWhereTheyWereClosed() {

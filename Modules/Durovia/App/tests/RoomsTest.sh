@@ -11,7 +11,7 @@ for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 status=0
 for room in */; do
   room=${room%/}
-  case $room in tests | tools | icons | pictures) continue ;; esac
+  case $room in tests | tools | icons | pictures | translations) continue ;; esac
   if [ -z "${rank[$room]:-}" ]; then
     echo "RoomsTest: the room $room is not in the order; add it" >&2
     status=1

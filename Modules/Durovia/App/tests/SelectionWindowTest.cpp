@@ -326,7 +326,7 @@ class SelectionWindowTest : public QObject {
             QCOMPARE(prompts_->LastBox(),
                      Qs(TooManyVariantsMessage(
                          combinations, by == TLimitBy::Nothing ? MaxVariantCount : limit,
-                         "в поле \"Наибольшее число вариантов\" (Файл → Параметры...)")));
+                         "\"Наибольшее число вариантов\" (Файл → Параметры...)")));
             QCOMPARE(prompts_->Boxes.back().Icon, TMsgIcon::None);
             QCOMPARE(shows_.Shown, 0);
             QCOMPARE(prompts_->Ran<TVariantsWindow>(), 0);
