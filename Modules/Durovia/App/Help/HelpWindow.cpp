@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/Prompts.h"
 #include "ProgramFiles.h"
 
@@ -120,6 +121,8 @@ THelpWindow::THelpWindow(const QString& helpDir)
     contents_->setTextElideMode(Qt::ElideNone);
     contents_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     contents_->header()->setStretchLastSection(false);
+    // A title running past the pane's edge shows whole as the hint.
+    contents_->setItemDelegate(new TCutTextDelegate(contents_));
     tabs_->addTab(contents_, QStringLiteral("Содержание"));
 
     auto* indexPage = new QWidget(tabs_);

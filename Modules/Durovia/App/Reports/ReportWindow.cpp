@@ -20,6 +20,7 @@
 
 #include "CadGlb.h"
 #include "Messages.h"
+#include "Platform/ItemViewHelpers.h"
 #include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
@@ -30,12 +31,13 @@ namespace {
 
 // Rows as tall as a line of the list's font, with no padding: a report is
 // read like a text, not like a menu.
-class TCompactRowDelegate : public QStyledItemDelegate {
+// A line that runs past the window's edge shows whole as its hint.
+class TCompactRowDelegate : public TCutTextDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TCutTextDelegate::TCutTextDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QSize size = TCutTextDelegate::sizeHint(option, index);
         size.setHeight(option.fontMetrics.lineSpacing());
         return size;
     }

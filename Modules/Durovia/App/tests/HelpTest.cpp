@@ -33,6 +33,7 @@
 #include "Help/HelpWindow.h"
 #include "MainWindow/MainWindow.h"
 #include "Materials.h"
+#include "Platform/ItemViewHelpers.h"
 #include "ProgramFiles.h"
 
 using namespace durovia;
@@ -257,6 +258,18 @@ class HelpTest : public QObject {
         QVERIFY2(std::abs(3 * sizes[0] - total) <= 3,
                  qPrintable(QStringLiteral("%1 of %2").arg(sizes[0]).arg(total)));
         QCOMPARE(total, splitter->width() - splitter->handleWidth());
+        if (width == 0) {
+            // At the size it opens, the longest titles run past the pane's
+            // edge: each such title is whole in its hint.
+            auto* contents = help->findChild<QTreeWidget*>(QStringLiteral("tvContents"));
+            const auto found = contents->findItems(
+                QStringLiteral("Глубина промерзания грунта от поверхности покрытия"),
+                Qt::MatchStartsWith | Qt::MatchRecursive);
+            QVERIFY(!found.isEmpty());
+            contents->scrollToItem(found.front());
+            QCOMPARE(CutCellText(*contents, contents->indexFromItem(found.front())),
+                     found.front()->text(0));
+        }
     }
 
     void tabsAreWholeInTheNarrowestWindow() {

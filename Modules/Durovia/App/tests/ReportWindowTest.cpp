@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppTestUtil.h"
+#include "Platform/ItemViewHelpers.h"
 #include "ReportWindowFixture.h"
 #include "Reports/ReportWindow.h"
 
@@ -104,6 +105,15 @@ void TViewMsgTest::WindowLayout() {
     }
     QVERIFY(Button(dialog, "btnSave")->geometry().right() <
             Button(dialog, "btnClose")->geometry().left());
+
+    // A line wider than the window shows whole as its hint; a short one has
+    // none.
+    const QString wide = QStringLiteral(
+        "Суммарное расчетное число приложений расчетной нагрузки "
+        "за срок службы - 9416580");
+    list->addItem(wide);
+    QCOMPARE(durovia::CutCellText(*list, list->model()->index(2, 0)), wide);
+    QCOMPARE(durovia::CutCellText(*list, list->model()->index(0, 0)), QString());
 }
 
 void TViewMsgTest::ShowMessagesIsModalWithDefaultCaption() {
