@@ -71,23 +71,22 @@ using namespace selection_detail;
 std::string CheapestLimitMessage(std::int64_t checked, std::int64_t passed) {
     if (passed == 0) {
         return kadrix::Format(
-            "Проверено %d самых дешевых сочетаний толщин (столько допускает предел перебора), и "
-            "ни одна из этих конструкций не удовлетворяет заданным условиям. Увеличьте "
-            "допустимое число сочетаний либо измените диапазон толщин.",
+            "Предел перебора исчерпан: проверено самых дешевых сочетаний толщин - %d, и ни одна "
+            "из этих конструкций не удовлетворяет заданным условиям. Увеличьте допустимое число "
+            "сочетаний либо измените диапазон толщин.",
             checked);
     }
     return kadrix::Format(
-        "Проверено %d самых дешевых сочетаний толщин (столько допускает предел перебора). "
-        "Удовлетворяющие условиям конструкции среди них есть, но их место в списке зависит от "
-        "еще не проверенных сочетаний близкой стоимости. Увеличьте допустимое число "
-        "сочетаний.",
+        "Предел перебора исчерпан: проверено самых дешевых сочетаний толщин - %d. Среди них есть "
+        "конструкции, удовлетворяющие заданным условиям, но их место в списке зависит от еще не "
+        "проверенных сочетаний близкой стоимости. Увеличьте допустимое число сочетаний.",
         checked);
 }
 
 std::string CheapestLimitNote(std::int64_t checked, std::int64_t found, std::int64_t asked) {
     return kadrix::Format(
-        "Проверено %d сочетаний толщин (столько допускает предел перебора): найдено %d "
-        "вариантов из %d запрошенных.",
+        "Предел перебора исчерпан: проверено сочетаний толщин - %d; найдено вариантов - %d из %d "
+        "запрошенных.",
         checked, found, asked);
 }
 
@@ -108,8 +107,7 @@ constexpr std::int64_t kFirstBatch = 256;
 // reads them.
 class TLattice {
   public:
-    TLattice(const TLayerRanges& ranges, std::vector<double> prices)
-        : prices_(std::move(prices)) {
+    TLattice(const TLayerRanges& ranges, std::vector<double> prices) : prices_(std::move(prices)) {
         for (std::size_t i = 0; i < ranges.Hmin.size(); ++i) {
             layers_.push_back({{}, ranges.Hmin[i], ranges.Hmax[i], ranges.Step[i], false});
             TLayer& layer = layers_.back();
@@ -256,8 +254,7 @@ class TBatchSource final : public TCombinationSource {
     TBatchSource(const TLattice& lattice, const std::vector<std::uint32_t>& tuples)
         : lattice_(lattice), tuples_(tuples) {}
     void Get(std::int64_t j, std::vector<double>& thicknesses) const override {
-        lattice_.Fill(tuples_.data() + std::size_t(j) * std::size_t(lattice_.Width()),
-                      thicknesses);
+        lattice_.Fill(tuples_.data() + std::size_t(j) * std::size_t(lattice_.Width()), thicknesses);
     }
 
   private:
@@ -274,8 +271,8 @@ struct TSettled {
 // One run of the search.
 class TCheapestSearch {
   public:
-    TCheapestSearch(TLattice& lattice, std::int64_t count, std::int64_t limit,
-                    std::int64_t keep, const TCheckRun& run, const TPoll& poll)
+    TCheapestSearch(TLattice& lattice, std::int64_t count, std::int64_t limit, std::int64_t keep,
+                    const TCheckRun& run, const TPoll& poll)
         : lattice_(lattice),
           width_(lattice.Width()),
           count_(count),
@@ -388,8 +385,7 @@ class TCheapestSearch {
             if (Found() >= keep_) {
                 throw std::bad_alloc();
             }
-            const std::uint32_t* tuple =
-                batchTuples_.data() + std::size_t(b) * std::size_t(width_);
+            const std::uint32_t* tuple = batchTuples_.data() + std::size_t(b) * std::size_t(width_);
             tuples_.insert(tuples_.end(), tuple, tuple + width_);
             costs_.push_back(batchCosts_[std::size_t(b)]);
             ranks_.push_back(checked_ + b + 1);
@@ -561,8 +557,8 @@ TSelectionResult SelectCheapest(TDesign design, std::int64_t count,
         const int jobs = JobCount(settings.Jobs);
         std::vector<std::unique_ptr<TWorker>> workers(std::size_t(std::max(jobs, 1)));
         std::atomic<bool> stopping{false};
-        const TCheckRun run{inputs,   design, extra, warnings,
-                            progress, window, jobs,  settings.StartThread,
+        const TCheckRun run{inputs,   design,  extra, warnings,
+                            progress, window,  jobs,  settings.StartThread,
                             workers,  stopping};
         const std::int64_t keep =
             settings.MaxStoredVariants > 0 ? settings.MaxStoredVariants : StoreCapacity(n);

@@ -47,11 +47,11 @@ std::vector<TInputDef> InputDefs(const TDesign& design) {
     defs.push_back(Param("frost", param::Zpr));
     defs.push_back(Param("groundwater", param::Zugv));
     for (int i = 0; i < design.LayerCount(); ++i) {
-        defs.push_back({{"price" + std::to_string(i + 1),
-                         kadrix::Format("Стоимость (условная): слой %d - %s", i + 1,
-                                        design.LayerRow(i).Name),
-                         false},
-                        PriceTarget(i)});
+        defs.push_back(
+            {{"price" + std::to_string(i + 1),
+              kadrix::Format("Стоимость (условная): слой %d - %s", i + 1, design.LayerRow(i).Name),
+              false},
+             PriceTarget(i)});
     }
     if (UsesOwnPressure(design)) {
         defs.push_back(Param("pressure", param::P));
@@ -163,8 +163,7 @@ TDesign TSensitivity::DesignAt(int index) const {
     return design;
 }
 
-TSensitivityResult TSensitivity::Run(const TSelectionSettings& settings,
-                                     const TRunContext& context,
+TSensitivityResult TSensitivity::Run(const TSelectionSettings& settings, const TRunContext& context,
                                      const TSensitivityPointSink& onPoint) const {
     TSensitivityResult result;
     TProgress progress(context.Progress);

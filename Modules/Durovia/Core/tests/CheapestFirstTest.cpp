@@ -94,8 +94,8 @@ class CheapestFirstTest : public ::testing::Test {
         static const char* const kSteps[] = {"0,5", "1", "1", "2", "0,25", "5", "1,5"};
         // A crowd: costs a few ten-thousandths apart, whose keys chain up
         // 0.001 apart across hundreds of variants.
-        static const char* const kCrowd[] = {"0,0003", "0,0002", "0,00017", "0,0004", "0,00025",
-                                             "0,001",  "0"};
+        static const char* const kCrowd[] = {"0,0003",  "0,0002", "0,00017", "0,0004",
+                                             "0,00025", "0,001",  "0"};
         const bool crowd = chance(0.3);
         const auto price = [&] {
             return crowd ? kCrowd[pick(int(std::size(kCrowd)))]
@@ -123,13 +123,13 @@ class CheapestFirstTest : public ::testing::Test {
                 continue;
             }
             const double hmin = 8 + pick(20);
-            design.AddLayerRow({"Слой",
-                                {number(hmin), number(hmin + pick(5) * 3), step(), price(), code}});
+            design.AddLayerRow(
+                {"Слой", {number(hmin), number(hmin + pick(5) * 3), step(), price(), code}});
         }
         // Enough sand under it that frost and drainage often pass.
         const double sand = 50 + pick(30);
-        design.AddLayerRow({"Песок", {number(sand), number(sand + pick(4) * 10), step(), price(),
-                                      "3610"}});
+        design.AddLayerRow(
+            {"Песок", {number(sand), number(sand + pick(4) * 10), step(), price(), "3610"}});
         if (chance(0.08)) {
             // Every combination with this layer's far thickness raises an error.
             design.AddLayerRow({"Песок без предела", {"10", "1e300", "1e299", "0", "3610"}});
@@ -176,14 +176,15 @@ TEST_F(CheapestFirstTest, FirstRowsAreThoseOfTheWholeList) {
             }
         }
         const auto passing = std::int64_t(all.Listed.size());
-        for (const std::int64_t k : {std::int64_t{1}, std::int64_t{4}, std::int64_t{37},
-                                     std::int64_t{300}, passing + 3}) {
+        for (const std::int64_t k :
+             {std::int64_t{1}, std::int64_t{4}, std::int64_t{37}, std::int64_t{300}, passing + 3}) {
             const std::string where = "seed " + std::to_string(seed) + ", design " +
                                       std::to_string(d) + ", K " + std::to_string(k);
             TSelectionSettings one;
             one.Jobs = 1;
             one.MaxCombinations = 1'000'000;
-            const TOutcome first = Outcome([&] { return SelectCheapestConstructions(design, k, one); });
+            const TOutcome first =
+                Outcome([&] { return SelectCheapestConstructions(design, k, one); });
             if (!all.Error.empty()) {
                 // Met, the error is the whole selection's; unmet, the search
                 // settled its variants before any raising combination.
@@ -276,8 +277,10 @@ TEST_F(CheapestFirstCases, KeysWaitForTheVariantsThatMayMoveThem) {
         std::vector<std::int64_t> checkedUpTo;
     };
     const Case cases[] = {
-        {2, 2, 1, true, 2, {1}},    {2, 3, 2, false, 3, {1, 3}},
-        {1, 2, 1, false, 2, {1}},   {4, 100, 4, false, 4, {1, 3, 2, 4}},
+        {2, 2, 1, true, 2, {1}},
+        {2, 3, 2, false, 3, {1, 3}},
+        {1, 2, 1, false, 2, {1}},
+        {4, 100, 4, false, 4, {1, 3, 2, 4}},
         {9, 100, 4, false, 4, {1, 3, 2, 4}},
     };
     for (const Case& c : cases) {
@@ -290,8 +293,7 @@ TEST_F(CheapestFirstCases, KeysWaitForTheVariantsThatMayMoveThem) {
         ASSERT_EQ(first.Error, "") << where;
         EXPECT_EQ(first.Listed, std::vector(all.Listed.begin(), all.Listed.begin() + c.listed))
             << where;
-        EXPECT_EQ(first.Keys, std::vector(all.Keys.begin(), all.Keys.begin() + c.listed))
-            << where;
+        EXPECT_EQ(first.Keys, std::vector(all.Keys.begin(), all.Keys.begin() + c.listed)) << where;
         EXPECT_EQ(first.Checked, c.checked) << where;
         EXPECT_EQ(first.CheckedUpTo, c.checkedUpTo) << where;
     }
@@ -312,15 +314,15 @@ TEST_F(CheapestFirstCases, LimitBeforeAnySettledRefuses) {
     const Case cases[] = {
         // (20, 10) passes, but (20, 11) may move its key: it costs 0.0005 more.
         {"0,0005", 0,
-         "Проверено 1 самых дешевых сочетаний толщин (столько допускает предел перебора). "
-         "Удовлетворяющие условиям конструкции среди них есть, но их место в списке зависит от "
+         "Предел перебора исчерпан: проверено самых дешевых сочетаний толщин - 1. Среди них "
+         "есть конструкции, удовлетворяющие заданным условиям, но их место в списке зависит от "
          "еще не проверенных сочетаний близкой стоимости. Увеличьте допустимое число "
          "сочетаний."},
         // A slab of 20 cm fails the slab check.
         {"1", 1,
-         "Проверено 1 самых дешевых сочетаний толщин (столько допускает предел перебора), и ни "
-         "одна из этих конструкций не удовлетворяет заданным условиям. Увеличьте допустимое "
-         "число сочетаний либо измените диапазон толщин."},
+         "Предел перебора исчерпан: проверено самых дешевых сочетаний толщин - 1, и ни одна из "
+         "этих конструкций не удовлетворяет заданным условиям. Увеличьте допустимое число "
+         "сочетаний либо измените диапазон толщин."},
     };
     for (const Case& c : cases) {
         const TDesign design = Highway({{"Плита", {"20", "21", "1", "1", "1901"}},
@@ -369,7 +371,8 @@ TEST_F(CheapestFirstCases, ErrorIsTheWholeWalksFirst) {
     const TSelectionResult shallow = SelectConstructions(
         Highway({slab, base, {"Песок", {"65", "65", "0", "0,4", "3610"}}}, kNewCalcOptions));
     ASSERT_EQ(shallow.Outcome, TSelectionOutcome::Found);
-    EXPECT_EQ(result.Variants->GetVariantThicknesses(0), shallow.Variants->GetVariantThicknesses(0));
+    EXPECT_EQ(result.Variants->GetVariantThicknesses(0),
+              shallow.Variants->GetVariantThicknesses(0));
     EXPECT_EQ(result.Variants->Key(0), shallow.Variants->Key(0));
 }
 
