@@ -21,27 +21,32 @@
 // key may depend on variants found before it that cost a little more, and on
 // what moved their keys in turn. Once every combination cheaper than D0 (the
 // cost at the top of the heap) is checked, the passing variants not met cost
-// D0 or more, and so are keyed at D0 or above. The search replays the keying
-// over the variants it found, in the walk's order, and follows a bound D
-// below which the replay and the whole selection hold the same keys:
-//   - at the start D = D0, as nothing the search has not met is keyed below it;
-//   - a variant keyed at k with k + 0.001 < D (with a margin against
-//     rounding) walked through candidates whose neighbourhoods lie below D,
-//     where both hold the same keys, so the whole selection keys it at k too,
-//     and D stays;
-//   - any other variant walks alike in both up to its first candidate c
-//     within 0.001 of D, and both key it at c or above, where
-//     c ≥ max(its cost, D − 0.001): D falls to the smaller of itself and that
-//     bound.
+// D0 or more, and so are keyed at D0 or above, wherever the walk meets them.
+// The search replays the keying over the variants it found, in the walk's
+// order, and carries a bound D with this invariant: at every point of the
+// walk, the keys given so far that lie below D are the same in the replay as
+// in the whole selection.
+//   - At the start D = D0: nothing is keyed yet, and the variants not met
+//     never add a key below D0.
+//   - Whether a candidate c is taken depends on the keys within 0.001 of it
+//     only. A variant keyed at k with k + 0.001 < D (with a margin against
+//     rounding) walked through candidates c ≤ k whose neighbourhoods lie
+//     below D, taken alike in both: the whole selection keys it at k too,
+//     and D stays.
+//   - Any other variant walks alike in both up to its first candidate c with
+//     c + 0.001 ≥ D, and both key it at c or above, where c ≥ its cost and
+//     c ≥ D − 0.001: it adds no key below the smaller of those bounds, and D
+//     falls to the smaller of itself and that bound.
 // When the replay ends, the variants it keyed below D are exactly those the
-// whole selection keys below D, under the same keys; the first `count` of
-// them, if there are that many, are the first `count` rows of the whole list.
-// Costs spread wider than 0.001 leave D near D0: the search stops as soon as
-// it has checked past the `count`-th key by a little more than 0.001. A
-// crowd of equal and near-equal costs, whose keys chain up 0.001 apart (the
-// bump chain), carries D down as far as the chain reaches, and the search goes
-// on until D0 lies past the chain; once every combination is checked, D0 is
-// infinite and every key is settled.
+// whole selection keys below D, under the same keys, and the whole list
+// holds no other row below D; so the first `count` of them, if there are that
+// many, are the first `count` rows of the whole list. Costs spread wider
+// than 0.001 leave D near D0: the search stops once it has checked past the
+// `count`-th key by a little more than 0.001. A crowd of equal and
+// near-equal costs, whose keys chain up 0.001 apart (the bump chain), carries
+// D down as far as the chain reaches, and the search goes on until D0 lies
+// past the chain; once every combination is checked, D0 is infinite and
+// every key is settled.
 //
 // The batches. Combinations are taken from the heap in batches of a size that
 // does not depend on the workers (256, doubling up to kBlock), checked by the

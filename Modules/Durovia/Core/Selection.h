@@ -234,17 +234,19 @@ TSelectionResult SelectCheckedConstructions(TDesign design, const TSelectionSett
 //
 // Errors. A check that raises an error ends the search when its combination
 // comes, in the order of cost, before the first `count` variants are
-// settled. The error raised is then the one SelectConstructions raises, that
-// of the first raising combination in the walk's order: the search checks
-// the combinations before the one it met, in the walk's order, as far as the
-// limit allows (past the limit it raises the error met). An error every
-// combination raises alike (an input missing or wrong, an unknown material,
-// design conditions outside a table) is raised by the first combination
-// either walk checks, the walk's first, which is also the cheapest. Only an
-// error that some thicknesses raise and cheaper ones do not (a layer of 0 cm
-// or less, a construction so thick that a formula overflows) can lie beyond
-// the settled variants: the search then lists them where the whole
-// selection would stop with the error.
+// settled. The error raised is then the one the whole walk raises (that of
+// SelectConstructions allowed every combination): the error of the first
+// raising combination in the walk's order. For that the search checks the
+// combinations that come before the one it met in the walk's order, in that
+// order, as far as the limit allows; past the limit it raises the error it
+// met. An error every combination raises alike (an input missing or wrong,
+// an unknown material, design conditions outside a table) is raised by the
+// first combination either walk checks, the walk's first, which is also the
+// cheapest: both raise it, whatever the limit. Only an error that some
+// thicknesses raise and cheaper ones do not (a layer of 0 cm or less, a
+// construction so thick that a formula overflows) can lie beyond the settled
+// variants: the search then lists them where the whole walk would stop with
+// the error.
 //
 // Everything else is as for SelectConstructions: the checks of the layers,
 // the refusals before the walk, NoneFound with the report at the maximum
