@@ -113,6 +113,13 @@ class TVisibleOutput final : public std::streambuf {
     TVisibleOutput(const TVisibleOutput&) = delete;
     TVisibleOutput& operator=(const TVisibleOutput&) = delete;
 
+    // Writes `text` as it is, after what is pending: the tool's own
+    // separators (a tab), never a name's or a value's text.
+    void PassAsIs(std::string_view text) {
+        Pass(false);
+        target_->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
   protected:
     int_type overflow(int_type c) override {
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
@@ -153,6 +160,16 @@ class TVisibleOutput final : public std::streambuf {
     std::streambuf* target_;
     std::string pending_;
 };
+
+// A tab on `out`, through the filter of the terminal when there is one.
+void WriteTab(std::ostream& out) {
+    if (auto* visible = dynamic_cast<TVisibleOutput*>(out.rdbuf())) {
+        out.flush();
+        visible->PassAsIs("\t");
+    } else {
+        out << '\t';
+    }
+}
 
 }  // namespace
 
@@ -247,6 +264,14 @@ int TCliApp::Run(int argc, const char* const* argv) {
                            MaxVariantCount))
         ->type_name("N")
         ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    select
+        ->add_option("--cheapest", selectArgs.Cheapest,
+                     "только K первых вариантов списка: сочетания проверяются от дешевых к "
+                     "дорогим, пока K первых вариантов не станут известны (те же, что дал бы "
+                     "полный перебор, с теми же ключами стоимости); --max-combinations тогда "
+                     "ограничивает число проверенных сочетаний, а не возможных")
+        ->type_name("K")
+        ->transform(WholeNumberIn(1, kHighestVariantLimit));
     auto* json = select->add_flag("--json", selectArgs.Json,
                                   "вывести варианты в JSON: число, затем для каждого варианта "
                                   "место, стоимость, ключ стоимости и толщины");
@@ -275,6 +300,59 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->excludes(json)
         ->excludes("--report")
         ->excludes("--drawing");
+
+    CLI::App* sweep = app.add_subcommand(
+        "sweep",
+        "Чувствительность: одно исходное данное меняется по точкам диапазона, и в каждой точке "
+        "находится самая дешевая конструкция, удовлетворяющая условиям");
+    TSweepArgs sweepArgs;
+    sweep->add_option("PROJECT", sweepArgs.Project, "файл проекта (.rrc)")
+        ->required()
+        ->type_name("");
+    sweep
+        ->add_option("--input", sweepArgs.Input,
+                     "имя исходного данного (reliability, growth, price2, ...); list - вывести "
+                     "имена и названия данных, которые можно менять в этом проекте")
+        ->required()
+        ->type_name("NAME");
+    sweep
+        ->add_option("--from", sweepArgs.From,
+                     "первое значение (с разделителем дробной части, который действует)")
+        ->type_name("A");
+    sweep
+        ->add_option("--to", sweepArgs.To,
+                     "последнее значение; точки делят диапазон на равные части")
+        ->type_name("B");
+    sweep
+        ->add_option("--points", sweepArgs.Points,
+                     kadrix::Format("число точек, от 1 до %d", TSensitivity::kMaxPoints))
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, TSensitivity::kMaxPoints));
+    sweep
+        ->add_option(
+            "--options", sweepArgs.Options,
+            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
+        ->type_name("N")
+        ->transform(WholeNumberIn(0, 63));
+    sweep->add_option("--jobs", sweepArgs.Jobs, "число потоков расчета (по умолчанию - число ядер)")
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, 256));
+    sweep
+        ->add_option("--max-combinations", sweepArgs.MaxCombinations,
+                     kadrix::Format("наибольшее число сочетаний толщин, проверяемых в одной "
+                                    "точке (по умолчанию %d)",
+                                    MaxVariantCount))
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    auto* sweepJson = sweep->add_flag(
+        "--json", sweepArgs.Json,
+        "вывести точки в JSON: значение, стоимость, толщины слоев или причина, по которой ни "
+        "одна конструкция не подходит");
+    sweep
+        ->add_flag("--csv", sweepArgs.Csv,
+                   "вывести точки таблицей CSV (через \";\", если разделитель дробной части - "
+                   "запятая, иначе через \",\")")
+        ->excludes(sweepJson);
 
     CLI::App* materials = app.add_subcommand(
         "materials", "Кодификатор материалов: дерево материалов и дополнительные материалы");
@@ -327,6 +405,9 @@ int TCliApp::Run(int argc, const char* const* argv) {
     }
     if (select->parsed()) {
         return RunSelect(selectArgs);
+    }
+    if (sweep->parsed()) {
+        return RunSweep(sweepArgs);
     }
     if (materials->parsed()) {
         return RunMaterials(code);
@@ -554,7 +635,7 @@ void TCliApp::PrintVariants(const TDesign& design, const TVariantList& variants)
 }
 
 void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& variants,
-                                std::int64_t combinations) {
+                                std::int64_t combinations, std::int64_t checked) {
     // The document dump(2) would write, written value by value, so that
     // neither a long list nor a variant of very many layers stands whole in
     // memory, and Ctrl+C is looked at every few thousand values.
@@ -578,8 +659,11 @@ void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& varia
         }
         out_ << '\n' << std::string(std::size_t(2 * depth), ' ') << ']';
     };
-    out_ << "{\n  \"combinations\": " << text(combinations)
-         << ",\n  \"count\": " << text(variants.Count()) << ",\n  \"layers\": ";
+    out_ << "{\n  \"combinations\": " << text(combinations);
+    if (checked >= 0) {
+        out_ << ",\n  \"checked\": " << text(checked);
+    }
+    out_ << ",\n  \"count\": " << text(variants.Count()) << ",\n  \"layers\": ";
     array(design.LayerCount(), 1,
           [&](std::int64_t i) { out_ << text(design.LayerRow(int(i)).Name); });
     out_ << ",\n  \"variants\": ";
@@ -616,7 +700,9 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             settings.MaxCombinations = args.MaxCombinations;
             settings.LimitPlace = "--max-combinations";
             const TSelectionResult result =
-                SelectConstructions(std::move(selected), settings, context);
+                args.Cheapest > 0 ? SelectCheapestConstructions(std::move(selected), args.Cheapest,
+                                                                settings, context)
+                                  : SelectConstructions(std::move(selected), settings, context);
             switch (result.Outcome) {
                 case TSelectionOutcome::InvalidRanges:
                     ShowMessages(kRangeMessagesCaption, result.Report);
@@ -635,6 +721,10 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                     break;
             }
             const TVariantList& variants = *result.Variants;
+            if (result.LimitReached) {
+                err_ << CheapestLimitNote(result.Checked, variants.Count(), args.Cheapest)
+                     << std::endl;
+            }
             const auto listed = [&](int position) {
                 kadrix::Check(position >= 1 && position <= variants.Count(),
                               kadrix::Format("Нет варианта с номером %d: всего %s", position,
@@ -663,7 +753,8 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                     RunVariantCheck(std::move(design), listed(args.Report), context);
                 ShowMessages(kVariantReportCaption, report.Report);
             } else if (args.Json) {
-                PrintVariantsJson(design, variants, result.Combinations);
+                PrintVariantsJson(design, variants, result.Combinations,
+                                  args.Cheapest > 0 ? result.Checked : -1);
             } else {
                 PrintVariants(design, variants);
             }
@@ -671,6 +762,193 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             return kExitOk;
         },
         kExitStopped);
+}
+
+int TCliApp::RunSweep(const TSweepArgs& args) {
+    const bool list = args.Input == "list";
+    if (!list && (args.From.empty() || args.To.empty() || args.Points == 0)) {
+        return UsageError("для расчета чувствительности нужны --from, --to и --points");
+    }
+    // The bounds are read as the designer types them, with the separator in
+    // force.
+    long double bounds[2] = {0, 0};
+    const std::pair<const char*, const std::string*> typed[] = {{"--from", &args.From},
+                                                                {"--to", &args.To}};
+    for (std::size_t i = 0; i < std::size(typed) && !list; ++i) {
+        try {
+            bounds[i] = kadrix::StrToFloat(kadrix::Trim(*typed[i].second));
+        } catch (const kadrix::EConvertError&) {
+            return UsageError(kadrix::Format(
+                "%s: \"%s\" - не число (разделитель дробной части - \"%s\")", typed[i].first,
+                kadrix::VisibleText(*typed[i].second), std::string(1, kadrix::DecimalSeparator())));
+        }
+    }
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            TDesign design;
+            ReadProjectFile(design, args.Project);
+            design.SetCalcOptions(args.Options);
+            const std::vector<TSensitivityInput> inputs = SensitivityInputs(design);
+            if (list) {
+                for (const TSensitivityInput& input : inputs) {
+                    out_ << input.Name;
+                    WriteTab(out_);
+                    out_ << input.Caption << '\n';
+                }
+                out_.flush();
+                return kExitOk;
+            }
+            if (std::none_of(inputs.begin(), inputs.end(), [&](const TSensitivityInput& input) {
+                    return input.Name == args.Input;
+                })) {
+                return UsageError(kadrix::Format(
+                    "в этом проекте нет исходного данного \"%s\", которое можно менять; их "
+                    "список: durovia-cli sweep %s --input list",
+                    args.Input, args.Project));
+            }
+            std::optional<TSensitivity> sensitivity;
+            try {
+                sensitivity.emplace(design, args.Input, bounds[0], bounds[1], args.Points);
+            } catch (const kadrix::ECadError& e) {
+                return UsageError(e.what());
+            }
+            TTerminalProgress progress(err_);
+            TSelectionSettings settings;
+            settings.Jobs = args.Jobs;
+            settings.MaxCombinations = args.MaxCombinations;
+            const TSensitivityResult result = sensitivity->Run(settings, Context(&progress));
+            if (!result.RangesValid) {
+                ShowMessages(kRangeMessagesCaption, result.Report);
+                return kExitError;
+            }
+            if (args.Json) {
+                PrintSweepJson(design, sensitivity->Input(), result.Points);
+            } else if (args.Csv) {
+                PrintSweepCsv(design, sensitivity->Input().Caption, result.Points);
+            } else {
+                PrintSweep(design, sensitivity->Input().Caption, result.Points);
+            }
+            out_.flush();
+            return kExitOk;
+        },
+        kExitStopped);
+}
+
+void TCliApp::PrintSweep(const TDesign& design, const std::string& caption,
+                         const std::vector<TSensitivityPoint>& points) {
+    // The columns of the variants' list after the input's: a point where no
+    // construction passes says why after its value.
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header = {caption, "Стоимость"};
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        header.push_back(kadrix::Format("Слой %d - %s", i + 1, design.LayerRow(i).Name));
+    }
+    std::vector<std::size_t> widths(header.size());
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        widths[c] = kadrix::Utf8Length(header[c]);
+    }
+    for (const TSensitivityPoint& point : points) {
+        std::vector<std::string> row = {point.Text};
+        if (point.Found) {
+            row.push_back(kadrix::FloatToStrFixed(point.Key, 0, 15));
+            for (double h : point.Thicknesses) {
+                row.push_back(kadrix::GridToStr(h));
+            }
+        }
+        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+            widths[c] = std::max(widths[c], kadrix::Utf8Length(row[c]));
+        }
+        rows.push_back(std::move(row));
+    }
+    const auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) {
+                text += "  ";
+            }
+            text.append(widths[c] - kadrix::Utf8Length(cells[c]), ' ');
+            text += cells[c];
+        }
+        return text;
+    };
+    out_ << line(header) << '\n';
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        out_ << line(rows[j]);
+        if (!points[j].Found) {
+            out_ << "  " << points[j].Message;
+        }
+        out_ << '\n';
+    }
+}
+
+void TCliApp::PrintSweepCsv(const TDesign& design, const std::string& caption,
+                            const std::vector<TSensitivityPoint>& points) {
+    // A decimal comma takes the semicolon as the separator of the fields, as
+    // a spreadsheet of that locale reads it.
+    const char separator = kadrix::DecimalSeparator() == ',' ? ';' : ',';
+    const auto field = [separator](const std::string& text) {
+        if (text.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos) {
+            return text;
+        }
+        std::string quoted = "\"";
+        for (char c : text) {
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        return quoted + "\"";
+    };
+    const auto line = [&](const std::vector<std::string>& cells) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            out_ << (c > 0 ? std::string(1, separator) : std::string()) << field(cells[c]);
+        }
+        out_ << '\n';
+    };
+    std::vector<std::string> header = {caption, "Стоимость"};
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        header.push_back(kadrix::Format("Слой %d - %s", i + 1, design.LayerRow(i).Name));
+    }
+    header.push_back("Сообщение");
+    line(header);
+    for (const TSensitivityPoint& point : points) {
+        std::vector<std::string> row = {point.Text};
+        row.push_back(point.Found ? kadrix::GridToStr(point.Cost) : std::string());
+        for (int i = 0; i < design.LayerCount(); ++i) {
+            row.push_back(point.Found ? kadrix::GridToStr(point.Thicknesses[std::size_t(i)])
+                                      : std::string());
+        }
+        row.push_back(point.Message);
+        line(row);
+    }
+}
+
+void TCliApp::PrintSweepJson(const TDesign& design, const TSensitivityInput& input,
+                             const std::vector<TSensitivityPoint>& points) {
+    nlohmann::ordered_json document;
+    document["input"] = input.Name;
+    document["caption"] = input.Caption;
+    document["layers"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        document["layers"].push_back(design.LayerRow(i).Name);
+    }
+    document["points"] = nlohmann::ordered_json::array();
+    for (const TSensitivityPoint& point : points) {
+        nlohmann::ordered_json item;
+        item["value"] = static_cast<double>(point.Value);
+        item["cost"] = nullptr;
+        item["thicknesses"] = nullptr;
+        item["message"] = nullptr;
+        if (point.Found) {
+            item["cost"] = point.Cost;
+            item["thicknesses"] = nlohmann::ordered_json::array();
+            for (double h : point.Thicknesses) {
+                item["thicknesses"].push_back(kadrix::RoundToGrid(h));
+            }
+        } else {
+            item["message"] = point.Message;
+        }
+        document["points"].push_back(std::move(item));
+    }
+    out_ << document.dump(2) << '\n';
 }
 
 int TCliApp::RunMaterials(const std::string& code) {

@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "RunContext.h"
 #include "Selection.h"
+#include "Sensitivity.h"
 
 namespace durovia {
 
@@ -23,8 +24,11 @@ struct TMatRec;
 //     loads PROJECT.rrc [--output FILE]
 //     check PROJECT.rrc deflect|shear|bending|static|frost|drainage [--output FILE]
 //     report PROJECT.rrc [--options N] [--output FILE]
-//     select PROJECT.rrc [--options N] [--jobs N] [--max-combinations N]
+//     select PROJECT.rrc [--options N] [--jobs N] [--max-combinations N] [--cheapest K]
 //            [--json | --report K | --drawing K FILE.dxf | --table K FILE.docx]
+//     sweep PROJECT.rrc --input NAME --from A --to B --points N [--options N]
+//           [--jobs N] [--max-combinations N] [--json | --csv]
+//     sweep PROJECT.rrc --input list
 //     materials [--code N]
 // A warning of the method that does not stop a calculation goes to `err`.
 class TCliApp final : private TWarningSink {
@@ -45,6 +49,22 @@ class TCliApp final : private TWarningSink {
         int Report = 0;                    // listed position, 1-based; 0: none
         std::vector<std::string> Drawing;  // listed position and the DXF file
         std::vector<std::string> Table;    // listed position and the .docx file
+        std::int64_t Cheapest = 0;         // the first K of the list, cheapest first; 0: all
+    };
+
+    // What the sweep command was asked for; the bounds as typed, read with
+    // the decimal separator in force.
+    struct TSweepArgs {
+        std::string Project;
+        std::string Input;
+        std::string From;
+        std::string To;
+        int Points = 0;
+        int Options = kNewCalcOptions;
+        int Jobs = 0;
+        std::int64_t MaxCombinations = MaxVariantCount;
+        bool Json = false;
+        bool Csv = false;
     };
 
     // Both streams must outlive the application.
@@ -73,8 +93,17 @@ class TCliApp final : private TWarningSink {
     void ShowWarning(const std::string& text) override;
     int RunSelect(const TSelectArgs& args);
     void PrintVariants(const TDesign& design, const TVariantList& variants);
+    // `checked`: the combinations the cheapest-first search checked, or −1
+    // for the whole selection.
     void PrintVariantsJson(const TDesign& design, const TVariantList& variants,
-                           std::int64_t combinations);
+                           std::int64_t combinations, std::int64_t checked);
+    int RunSweep(const TSweepArgs& args);
+    void PrintSweep(const TDesign& design, const std::string& caption,
+                    const std::vector<TSensitivityPoint>& points);
+    void PrintSweepCsv(const TDesign& design, const std::string& caption,
+                       const std::vector<TSensitivityPoint>& points);
+    void PrintSweepJson(const TDesign& design, const TSensitivityInput& input,
+                        const std::vector<TSensitivityPoint>& points);
     int RunMaterials(const std::string& code);
     void PrintMaterialTree();
     void PrintExtraMaterial(const TMatRec& rec);

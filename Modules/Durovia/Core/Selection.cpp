@@ -17,25 +17,11 @@
 #include "Calculator.h"
 #include "DbTables.h"
 #include "Progress.h"
+#include "SelectionInternal.h"
 
 namespace durovia {
 
-namespace {
-
-// What a long loop asks now and then; it may raise kadrix::EAbort.
-using TPoll = std::function<void()>;
-
-// Loops over the layers, values or variants ask every this many items: a
-// few milliseconds of work at most.
-constexpr std::int64_t kPollItems = 4096;
-
-void Poll(const TPoll& poll, std::int64_t item) {
-    if (poll && item % kPollItems == 0) {
-        poll();
-    }
-}
-
-}  // namespace
+using namespace selection_detail;
 
 // ---------------------------------------------------------------------------
 // Ranges
@@ -66,17 +52,9 @@ bool CheckSelectionLayers(const TDesign& design, TReport& report, const TPoll& p
     return ValidateLayers(design, report, poll);
 }
 
-namespace {
+namespace selection_detail {
 
-// Whether the walk steps through the layer's range; otherwise the layer
-// takes its Hmin alone (LayerValues).
-bool Walked(const TLayerRanges& ranges, std::size_t i) {
-    return ranges.Step[i] > 0 && ranges.Hmax[i] > ranges.Hmin[i];
-}
-
-// The count of PrepareRanges, held as a real number so that absurd ranges
-// cannot overflow it; compared against the limit before it is used.
-long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll = {}) {
+long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll) {
     const int n = design.LayerCount();
     ranges.Hmin.assign(std::size_t(n), 0.0);
     ranges.Hmax.assign(std::size_t(n), 0.0);
@@ -114,7 +92,7 @@ std::int64_t ClampCount(long double count) {
                              : static_cast<std::int64_t>(count);
 }
 
-}  // namespace
+}  // namespace selection_detail
 
 std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges) {
     return ClampCount(CountCombinations(design, ranges));
@@ -158,7 +136,7 @@ std::string VariantsOutOfMemoryMessage(std::int64_t found) {
            "перебора.";
 }
 
-namespace {
+namespace selection_detail {
 
 // A step below the spacing of the doubles at the largest thickness of the
 // range: from there on adding it changes nothing, so the thicknesses the
@@ -210,7 +188,7 @@ void CheckCosts(const TDesign& design, const TLayerRanges& ranges,
     }
 }
 
-}  // namespace
+}  // namespace selection_detail
 
 // ---------------------------------------------------------------------------
 // The variants
@@ -391,8 +369,8 @@ void TVariantList::StoreVariant(const std::vector<double>& thicknesses,
     Index.Add({key, k});
 }
 
-void TVariantList::CollectVariant(const std::vector<double>& thicknesses,
-                                  const std::vector<double>& prices) {
+double TVariantList::CollectVariant(const std::vector<double>& thicknesses,
+                                    const std::vector<double>& prices) {
     if (!collected_) {
         KADRIX_ASSERT(Index.RowCount() == 0);
         collected_ = std::make_shared<TCollected>();
@@ -410,6 +388,15 @@ void TVariantList::CollectVariant(const std::vector<double>& thicknesses,
                                });
     collected.Add(key);
     collected.Rows.push_back({key, k});
+    return key;
+}
+
+void TVariantList::AddListed(const std::vector<double>& thicknesses, double key) {
+    KADRIX_ASSERT(!collected_);
+    KADRIX_ASSERT(Index.RowCount() == 0 ||
+                  kadrix::TArray::CompareKeys(key, Index.GetRec(Index.RowCount() - 1).Key) == 1);
+    const std::int32_t k = AppendThicknesses(thicknesses);
+    Index.Add({key, k});
 }
 
 void TVariantList::FinishCollecting(const std::function<void()>& poll) {
@@ -476,10 +463,8 @@ std::vector<double> TVariantList::GetVariantThicknesses(std::int32_t row) const 
 // ---------------------------------------------------------------------------
 // The enumeration
 
-namespace {
+namespace selection_detail {
 
-// The thicknesses each layer takes, in the order they are tried: from Hmin
-// up by the step while not above Hmax, in double precision as they add up.
 std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges, const TPoll& poll) {
     std::vector<std::vector<double>> values(ranges.Hmin.size());
     std::int64_t made = 0;
@@ -505,98 +490,44 @@ std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges, const T
     return values;
 }
 
-// The combinations in the order of the walk: the slab changes slowest, the
-// last layer fastest. Combination j is decoded in place.
-class TCombinations {
-  public:
-    explicit TCombinations(std::vector<std::vector<double>> values) : values_(std::move(values)) {
-        count_ = 1;
-        for (const auto& v : values_) {
-            count_ *= static_cast<std::int64_t>(v.size());
-        }
+TCombinations::TCombinations(std::vector<std::vector<double>> values) : values_(std::move(values)) {
+    count_ = 1;
+    for (const auto& v : values_) {
+        count_ *= static_cast<std::int64_t>(v.size());
     }
-    std::int64_t Count() const { return count_; }
-    void Get(std::int64_t j, std::vector<double>& thicknesses) const {
-        for (std::size_t i = values_.size(); i-- > 0;) {
-            const auto n = static_cast<std::int64_t>(values_[i].size());
-            thicknesses[i] = values_[i][std::size_t(j % n)];
-            j /= n;
-        }
-    }
-
-  private:
-    std::vector<std::vector<double>> values_;
-    std::int64_t count_ = 0;
-};
-
-// Combinations are checked in blocks; the passing ones of a block are stored
-// in order before the next block starts, so memory stays bounded and the
-// variants are numbered as one thread checking them in turn would number them.
-constexpr std::int64_t kBlock = 1 << 14;
-
-// The most variants the store can hold: it numbers the thicknesses it keeps
-// in 32 bits, and grows by a quarter at a time, so 2^30 of them leave room
-// for its last growth.
-std::int64_t StoreCapacity(int layers) {
-    return (std::int64_t{1} << 30) / std::max(layers, 1);
 }
 
-// A worker's own copy of the design, which converts each input once, and its
-// calculator on the fast path; they live for the whole selection, so what
-// they remember serves every block. The copy takes the design's inputs and
-// then its rows one by one, asking `poll` between them: a design of a
-// million layers takes seconds to copy.
-struct TWorker {
-    TWorker(const TDesign& inputs, const TDesign& design, const TMatArray& extra,
-            TWarnings& warnings, const TPoll& poll)
-        : Design(inputs), Calc(Design, extra, &warnings, TCalcPath::Fast) {
-        std::vector<TLayerRow> rows;
-        rows.reserve(std::size_t(design.LayerCount()));
-        for (int i = 0; i < design.LayerCount(); ++i) {
-            Poll(poll, i);
-            rows.push_back(design.LayerRow(i));
-        }
-        Design.SetLayerRows(std::move(rows));
-        Design.RememberConversions();
+void TCombinations::Get(std::int64_t j, std::vector<double>& thicknesses) const {
+    for (std::size_t i = values_.size(); i-- > 0;) {
+        const auto n = static_cast<std::int64_t>(values_[i].size());
+        thicknesses[i] = values_[i][std::size_t(j % n)];
+        j /= n;
     }
-    TDesign Design;
-    TCalculator Calc;
-};
+}
 
-// What the workers of a selection share: all of it is read only, but for the
-// warnings collector, which is guarded, the indicator, which only the
-// calling thread touches, the stop flag, which only the calling thread sets,
-// and the workers' slots, one for each thread.
-struct TCheckRun {
-    const TDesign& Inputs;  // the design without its rows
-    const TDesign& Design;  // the whole design, its rows read only
-    const TMatArray& Extra;
-    TWarnings& Warnings;
-    TProgress& Progress;
-    bool Counted;  // the steps are counted (the progress window); else only the stop is asked
-    int Jobs;
-    const std::function<std::thread(std::function<void()>)>& StartThread;
-    std::vector<std::unique_ptr<TWorker>>& Workers;  // Jobs slots, filled on first use
-    // Set when the calling thread stops the run: every worker and its
-    // calculator then end what they do.
-    std::atomic<bool>& Stopping;
-
-    TWorker& WorkerAt(int slot, const TPoll& poll) const {
-        std::unique_ptr<TWorker>& worker = Workers[std::size_t(slot)];
-        if (!worker) {
-            worker = std::make_unique<TWorker>(Inputs, Design, Extra, Warnings, poll);
-        }
-        return *worker;
+TWorker::TWorker(const TDesign& inputs, const TDesign& design, const TMatArray& extra,
+                 TWarnings& warnings, const TPoll& poll)
+    : Design(inputs), Calc(Design, extra, &warnings, TCalcPath::Fast) {
+    std::vector<TLayerRow> rows;
+    rows.reserve(std::size_t(design.LayerCount()));
+    for (int i = 0; i < design.LayerCount(); ++i) {
+        Poll(poll, i);
+        rows.push_back(design.LayerRow(i));
     }
-};
+    Design.SetLayerRows(std::move(rows));
+    Design.RememberConversions();
+}
 
-// Checks combinations [first, last) on run.Jobs threads into `passed`. The
-// calling thread steps the indicator and takes a stop request, at least every
-// 10 ms while workers check, and between combinations when it checks alone;
-// a calculator asks between layers too. Raises the error of the first
-// failing combination in order.
-void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::int64_t first,
-                std::int64_t last, std::vector<std::uint8_t>& passed) {
+TWorker& TCheckRun::WorkerAt(int slot, const TPoll& poll) const {
+    std::unique_ptr<TWorker>& worker = Workers[std::size_t(slot)];
+    if (!worker) {
+        worker = std::make_unique<TWorker>(Inputs, Design, Extra, Warnings, poll);
+    }
+    return *worker;
+}
+
+void CheckBlock(const TCheckRun& run, const TCombinationSource& combinations, std::int64_t first,
+                std::int64_t last, std::vector<std::uint8_t>& passed, std::int64_t* failed) {
     const int jobs = run.Jobs;
     const auto layers = static_cast<std::size_t>(run.Design.LayerCount());
     const std::int64_t size = last - first;
@@ -698,7 +629,16 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
         std::vector<double> thicknesses(layers);
         for (std::int64_t j = 0; j < size; ++j) {
             combinations.Get(first + j, thicknesses);
-            passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
+            try {
+                passed[std::size_t(j)] = calc.VariantCheck(thicknesses, false) ? 1 : 0;
+            } catch (const kadrix::EAbort&) {
+                throw;
+            } catch (...) {
+                if (failed != nullptr) {
+                    *failed = j;
+                }
+                throw;
+            }
             if (run.Counted) {
                 run.Progress.StepProgress(1);
             } else {
@@ -736,6 +676,9 @@ void CheckBlock(const TCheckRun& run, const TCombinations& combinations, std::in
         t.join();
     }
     if (error) {
+        if (failed != nullptr) {
+            *failed = firstError.load();
+        }
         std::rethrow_exception(error);
     }
     if (run.Counted && size > reported) {
@@ -749,6 +692,31 @@ int JobCount(int requested) {
     }
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
+
+void ReportNoneFound(const TDesign& design, const TMatArray& extra, TWarnings& warnings,
+                     const TPoll& poll, TSelectionResult& result) {
+    result.Outcome = TSelectionOutcome::NoneFound;
+    TCalculator calc(design, extra, &warnings);
+    calc.SetStopCheck(poll);
+    // The report explains the "none"; when it stops with an error, that error
+    // is the explanation, and the outcome still says that nothing passed. A
+    // stop ends the selection.
+    try {
+        calc.VariantCheck(calc.MaxThicknessVector(), true);
+        result.Report = std::move(calc.Report());
+    } catch (const kadrix::EAbort&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        result.ReportError = std::make_exception_ptr(
+            kadrix::ECadError("Отчет о расчете при максимальных толщинах не помещается в памяти"));
+    } catch (...) {
+        result.ReportError = std::current_exception();
+    }
+}
+
+}  // namespace selection_detail
+
+namespace {
 
 // The selection; `checkLayers` off: the caller has checked them.
 TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
@@ -844,23 +812,7 @@ TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
         result.Variants = std::move(variants);
         return result;
     }
-    result.Outcome = TSelectionOutcome::NoneFound;
-    TCalculator calc(design, extra, &warnings);
-    calc.SetStopCheck(poll);
-    // The report explains the "none"; when it stops with an error, that error
-    // is the explanation, and the outcome still says that nothing passed. A
-    // stop ends the selection.
-    try {
-        calc.VariantCheck(calc.MaxThicknessVector(), true);
-        result.Report = std::move(calc.Report());
-    } catch (const kadrix::EAbort&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        result.ReportError = std::make_exception_ptr(
-            kadrix::ECadError("Отчет о расчете при максимальных толщинах не помещается в памяти"));
-    } catch (...) {
-        result.ReportError = std::current_exception();
-    }
+    ReportNoneFound(design, extra, warnings, poll, result);
     return result;
 }
 

@@ -104,8 +104,14 @@ class TVariantList {
     // `poll`, when given, is asked every few thousand variants while they
     // are put in order and may raise to stop (kadrix::EAbort), which leaves
     // the list unusable.
-    void CollectVariant(const std::vector<double>& thicknesses, const std::vector<double>& prices);
+    // Answers the key the variant got.
+    double CollectVariant(const std::vector<double>& thicknesses,
+                          const std::vector<double>& prices);
     void FinishCollecting(const std::function<void()>& poll = {});
+    // Lists a variant under a key worked out before (the cheapest-first
+    // search settles its keys itself): the variants come in the order of
+    // their keys, each more than 0.001 above the one before.
+    void AddListed(const std::vector<double>& thicknesses, double key);
     // The thicknesses of the variant listed at `row` (cheapest first).
     std::vector<double> GetVariantThicknesses(std::int32_t row) const;
     // One cell of the list, read in place: the cost key of the variant at
@@ -153,6 +159,16 @@ struct TSelectionResult {
     // to be shown after kNoVariantMessage in the report's place.
     std::exception_ptr ReportError;
     std::unique_ptr<TVariantList> Variants;
+
+    // The cheapest-first search only (SelectCheapestConstructions): the
+    // combinations it checked; whether the limit stopped it before it had
+    // settled as many variants as asked (then Variants holds those it
+    // settled, or the outcome is TooMany when there are none); and for each
+    // listed variant, the combinations checked up to and including it in the
+    // order of cost, so the first listed was the CheckedUpTo[0]-th checked.
+    std::int64_t Checked = 0;
+    bool LimitReached = false;
+    std::vector<std::int64_t> CheckedUpTo;
 };
 
 struct TSelectionSettings {
@@ -203,6 +219,65 @@ TSelectionResult SelectConstructions(TDesign design, const TSelectionSettings& s
 // never InvalidRanges.
 TSelectionResult SelectCheckedConstructions(TDesign design, const TSelectionSettings& settings = {},
                                             const TRunContext& context = {});
+
+// ---------------------------------------------------------------------------
+// The cheapest-first search (CheapestFirst.cpp)
+
+// Runs the selection cheapest first: the combinations are checked in the
+// order of their cost (equal costs in the order the whole walk meets them),
+// on the fast path and the workers of SelectConstructions, and the search
+// stops once the first `count` variants of the list SelectConstructions would
+// give are settled: the same constructions, in the same order, under the
+// same cost keys, and so the same reports, drawings and sheets. Stopping
+// right after the `count`-th passing combination is not enough: a key is its
+// cost moved up past the keys of the variants the walk found before it,
+// which may cost a little more, so the search goes on until no combination
+// left can move the first `count` keys (CheapestFirst.cpp says how far).
+// Fewer are listed when fewer pass. settings.MaxCombinations bounds the
+// combinations checked, not those possible, so a design of 10^9 combinations
+// runs as long as its cheap ones hold the answer; its memory grows with the
+// combinations checked, never with those possible. The outcome is never
+// TooMany for the count: it is TooMany (with CheapestLimitMessage) only when
+// the limit stops the search before any variant is settled.
+//
+// Errors. A check that raises an error ends the search when its combination
+// comes, in the order of cost, before the first `count` variants are
+// settled. The error raised is then the one the whole walk raises (that of
+// SelectConstructions allowed every combination): the error of the first
+// raising combination in the walk's order. For that the search checks the
+// combinations that come before the one it met in the walk's order, in that
+// order, as far as the limit allows; past the limit it raises the error it
+// met. An error every combination raises alike (an input missing or wrong,
+// an unknown material, design conditions outside a table) is raised by the
+// first combination either walk checks, the walk's first, which is also the
+// cheapest: both raise it, whatever the limit. Only an error that some
+// thicknesses raise and cheaper ones do not (a layer of 0 cm or less, a
+// construction so thick that a formula overflows) can lie beyond the settled
+// variants: the search then lists them where the whole walk would stop with
+// the error.
+//
+// Everything else is as for SelectConstructions: the checks of the layers,
+// the refusals before the walk, NoneFound with the report at the maximum
+// thicknesses once every combination is checked and none passed, the
+// progress (counted against the smaller of the limit and the combinations),
+// the stop in every phase, the warnings once, and the result identical
+// whatever the number of workers.
+TSelectionResult SelectCheapestConstructions(TDesign design, std::int64_t count,
+                                             const TSelectionSettings& settings = {},
+                                             const TRunContext& context = {});
+// The same over layers CheckSelectionLayers has passed (see
+// SelectCheckedConstructions).
+TSelectionResult SelectCheckedCheapestConstructions(TDesign design, std::int64_t count,
+                                                    const TSelectionSettings& settings = {},
+                                                    const TRunContext& context = {});
+
+// The end of a cheapest-first search stopped by the limit before it settled
+// any variant: `passed` of the `checked` combinations passed (their places
+// in the list depend on combinations not checked yet) or none did.
+std::string CheapestLimitMessage(std::int64_t checked, std::int64_t passed);
+// The note beside a list the limit cut short: `found` of `asked` variants.
+std::string CheapestLimitNote(std::int64_t checked, std::int64_t found, std::int64_t asked);
+
 
 // The refusal for too many combinations: `count` of them where `limit` are
 // allowed, and, when `limitPlace` is given, where the user raises the limit
