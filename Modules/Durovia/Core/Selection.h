@@ -278,7 +278,6 @@ std::string CheapestLimitMessage(std::int64_t checked, std::int64_t passed);
 // The note beside a list the limit cut short: `found` of `asked` variants.
 std::string CheapestLimitNote(std::int64_t checked, std::int64_t found, std::int64_t asked);
 
-
 // The refusal for too many combinations: `count` of them where `limit` are
 // allowed, and, when `limitPlace` is given, where the user raises the limit
 // (what the face calls it: "--max-combinations").

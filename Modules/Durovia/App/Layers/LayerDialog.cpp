@@ -108,7 +108,7 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
 
     // The catalogue on the left.
     auto* treeColumn = new QVBoxLayout;
-    treeColumn->addWidget(Caption(QStringLiteral("Материалы"), tvMaterials_, this));
+    treeColumn->addWidget(Caption(QStringLiteral("Ма&териалы"), tvMaterials_, this));
     treeColumn->addWidget(tvMaterials_, 1);
     treeColumn->addWidget(btnAddMat_, 0, Qt::AlignLeft);
 
@@ -119,10 +119,10 @@ TLayerDialog::TLayerDialog(TPrompts& prompts, const TTreeArray& tree, bool exist
 
     auto* numbers = new QGridLayout;
     const std::vector<std::pair<QString, QLineEdit*>> numberRows = {
-        {QStringLiteral("Мин. толщина слоя, см"), edHmin_},
-        {QStringLiteral("Макс. толщина слоя, см"), edHmax_},
-        {QStringLiteral("Шаг перебора, см"), edStep_},
-        {QStringLiteral("Условная стоимость"), edPrice_},
+        {QStringLiteral("Мин. т&олщина слоя, см"), edHmin_},
+        {QStringLiteral("Макс. толщ&ина слоя, см"), edHmax_},
+        {QStringLiteral("&Шаг перебора, см"), edStep_},
+        {QStringLiteral("&Условная стоимость"), edPrice_},
     };
     for (int i = 0; i < static_cast<int>(numberRows.size()); ++i) {
         numbers->addWidget(Caption(numberRows[i].first, numberRows[i].second, this), i, 0);
