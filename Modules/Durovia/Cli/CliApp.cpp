@@ -12,13 +12,18 @@
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <utility>
 
 #include "CadGlb.h"
+#include "CalculationRecord.h"
 #include "Calculator.h"
+#include "CliRecordPdf.h"
 #include "CodePages.h"
 #include "ConstructionDrawing.h"
 #include "DataDefs.h"
@@ -94,6 +99,47 @@ CLI::Validator WholeNumberIn(std::int64_t low, std::int64_t high) {
             return std::string();
         },
         kadrix::Format("целое от %d до %d", low, high), "range");
+}
+
+// CLI11 words its own mistakes of the command line in English; the tool says
+// them in Russian, as it says everything else. A message of another form
+// (those of the tool's own checks are Russian already) stays as it is.
+std::string RussianUsage(const std::string& message) {
+    static const std::pair<std::regex, const char*> kForms[] = {
+        {std::regex("^A subcommand is required$"),
+         "не задана команда (loads, check, report, select, record или materials)"},
+        {std::regex("^PROJECT is required$"), "не задан файл проекта"},
+        {std::regex("^(.+) is required$"), "не задан обязательный параметр $1"},
+        {std::regex("^(.+): \\d+ required (.+) missing$"), "после $1 не задано значение $2"},
+        {std::regex("^The following argument was not expected: (.+)$"), "лишний аргумент: $1"},
+        {std::regex("^(.+): At Most 1 required but received \\d+$"), "$1 задан больше одного раза"},
+        {std::regex("^(.+): At Most (\\d+) required but received (\\d+)$"),
+         "после $1 задано значений: $3, а можно не больше $2"},
+        {std::regex("^(.+): At least (\\d+) required but received (\\d+)$"),
+         "после $1 нужно значений: $2, а задано: $3"},
+        {std::regex("^(.+): (.+) not in \\{(.+)\\}$"),
+         "$1: \"$2\" - нет такого значения (возможны: $3)"},
+        {std::regex("^(.+) excludes (.+)$"), "$1 нельзя задавать вместе с $2"},
+        {std::regex("^(.+) requires (.+)$"), "$1 задается только вместе с $2"},
+    };
+    // CLI11 lists the unexpected arguments last one first.
+    static const std::regex kExtras("^The following arguments were not expected: (.+)$");
+    std::smatch extras;
+    if (std::regex_match(message, extras, kExtras)) {
+        std::istringstream words(extras[1].str());
+        std::vector<std::string> list{std::istream_iterator<std::string>(words), {}};
+        std::string text;
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            text += (text.empty() ? "" : " ") + *it;
+        }
+        return "лишние аргументы: " + text;
+    }
+    for (const auto& [form, russian] : kForms) {
+        if (std::regex_match(message, form)) {
+            return std::regex_replace(message, form, russian);
+        }
+    }
+    return message;
 }
 
 // The terminal shows the tool's text, never a control sequence that a name
@@ -276,6 +322,37 @@ int TCliApp::Run(int argc, const char* const* argv) {
         ->excludes("--report")
         ->excludes("--drawing");
 
+    CLI::App* recordCommand = app.add_subcommand(
+        "record", "Расчет в PDF: условия, нагрузки, конструкция с чертежом и все проверки");
+    TRecordArgs recordArgs;
+    recordCommand->add_option("PROJECT", recordArgs.Project, "файл проекта (.rrc)")
+        ->required()
+        ->type_name("");
+    recordCommand
+        ->add_option("--variant", recordArgs.Variant,
+                     "расчет K-го варианта списка подбора (по умолчанию - конструкция при "
+                     "максимальных толщинах слоев)")
+        ->type_name("K")
+        ->check(CLI::Validator(CheckPosition, "", "position"));
+    recordCommand
+        ->add_option(
+            "--options", recordArgs.Options,
+            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
+        ->type_name("N")
+        ->transform(WholeNumberIn(0, 63));
+    recordCommand
+        ->add_option("--max-combinations", recordArgs.MaxCombinations,
+                     kadrix::Format("наибольшее допустимое число сочетаний толщин при подборе "
+                                    "(по умолчанию %d)",
+                                    MaxVariantCount))
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    recordCommand
+        ->add_option("-o,--output", recordArgs.Output, "файл PDF, в который записать расчет")
+        ->required()
+        ->type_name("FILE.pdf")
+        ->check(CLI::Validator(CheckFileName, "", "file"));
+
     CLI::App* materials = app.add_subcommand(
         "materials", "Кодификатор материалов: дерево материалов и дополнительные материалы");
     std::string code;
@@ -289,7 +366,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return app.exit(e, out_, err_);  // --help
         }
-        return UsageError(e.what());
+        return UsageError(RussianUsage(e.what()));
     }
     // A report, a drawing or a sheet written over the project would replace
     // the design. The same file may be named many ways (a link, "./"), so
@@ -300,6 +377,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
         {reportProject, reportOutput},
         {selectArgs.Project, selectArgs.Drawing.empty() ? std::string() : selectArgs.Drawing[1]},
         {selectArgs.Project, selectArgs.Table.empty() ? std::string() : selectArgs.Table[1]},
+        {recordArgs.Project, recordArgs.Output},
     };
     for (const auto& [input, written] : outputs) {
         std::error_code ec;
@@ -327,6 +405,9 @@ int TCliApp::Run(int argc, const char* const* argv) {
     }
     if (select->parsed()) {
         return RunSelect(selectArgs);
+    }
+    if (recordCommand->parsed()) {
+        return RunRecord(recordArgs);
     }
     if (materials->parsed()) {
         return RunMaterials(code);
@@ -614,22 +695,8 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             settings.MaxCombinations = args.MaxCombinations;
             const TSelectionResult result =
                 SelectConstructions(std::move(selected), settings, context);
-            switch (result.Outcome) {
-                case TSelectionOutcome::InvalidRanges:
-                    ShowMessages(kRangeMessagesCaption, result.Report);
-                    return kExitError;
-                case TSelectionOutcome::TooMany:
-                    err_ << result.Message << std::endl;
-                    return kExitError;
-                case TSelectionOutcome::NoneFound:
-                    err_ << kNoVariantMessage << std::endl;
-                    if (result.ReportError) {
-                        std::rethrow_exception(result.ReportError);
-                    }
-                    ShowMessages(kMaxThicknessCaption, result.Report);
-                    return kExitFailed;
-                case TSelectionOutcome::Found:
-                    break;
+            if (const std::optional<int> code = ShowUnlisted(result)) {
+                return *code;
             }
             const TVariantList& variants = *result.Variants;
             const auto listed = [&](int position) {
@@ -665,6 +732,57 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             }
             out_.flush();
             return kExitOk;
+        },
+        kExitStopped);
+}
+
+std::optional<int> TCliApp::ShowUnlisted(const TSelectionResult& result) {
+    switch (result.Outcome) {
+        case TSelectionOutcome::InvalidRanges:
+            ShowMessages(kRangeMessagesCaption, result.Report);
+            return kExitError;
+        case TSelectionOutcome::TooMany:
+            err_ << result.Message << std::endl;
+            return kExitError;
+        case TSelectionOutcome::NoneFound:
+            err_ << kNoVariantMessage << std::endl;
+            if (result.ReportError) {
+                std::rethrow_exception(result.ReportError);
+            }
+            ShowMessages(kMaxThicknessCaption, result.Report);
+            return kExitFailed;
+        case TSelectionOutcome::Found:
+            break;
+    }
+    return std::nullopt;
+}
+
+int TCliApp::RunRecord(const TRecordArgs& args) {
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            TDesign design;
+            ReadProjectFile(design, args.Project);
+            design.SetCalcOptions(args.Options);
+            TCalculationRecord record;
+            if (args.Variant > 0) {
+                TDesign selected = design;
+                TTerminalProgress progress(err_);
+                TSelectionSettings settings;
+                settings.MaxCombinations = args.MaxCombinations;
+                const TSelectionResult result =
+                    SelectConstructions(std::move(selected), settings, Context(&progress));
+                if (const std::optional<int> code = ShowUnlisted(result)) {
+                    return *code;
+                }
+                const TRecordSelection selection{result.Variants.get(), args.Variant};
+                record = BuildCalculationRecord(design, &selection, Context(&progress));
+            } else {
+                record = BuildCalculationRecord(design, nullptr, Context());
+            }
+            WriteRecordPdf(record, args.Output);
+            err_ << kadrix::Format("Расчет записан в файл %s", args.Output) << std::endl;
+            return record.Passed ? kExitOk : kExitFailed;
         },
         kExitStopped);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct TMatRec;
 //     report PROJECT.rrc [--options N] [--output FILE]
 //     select PROJECT.rrc [--options N] [--jobs N] [--max-combinations N]
 //            [--json | --report K | --drawing K FILE.dxf | --table K FILE.docx]
+//     record PROJECT.rrc [--variant K] [--options N] [--max-combinations N] --output FILE.pdf
 //     materials [--code N]
 // A warning of the method that does not stop a calculation goes to `err`.
 class TCliApp final : private TWarningSink {
@@ -45,6 +47,15 @@ class TCliApp final : private TWarningSink {
         int Report = 0;                    // listed position, 1-based; 0: none
         std::vector<std::string> Drawing;  // listed position and the DXF file
         std::vector<std::string> Table;    // listed position and the .docx file
+    };
+
+    // What the record command was asked for.
+    struct TRecordArgs {
+        std::string Project;
+        int Variant = 0;  // listed position of a selection, 1-based; 0: the maximum thicknesses
+        int Options = kNewCalcOptions;
+        std::int64_t MaxCombinations = MaxVariantCount;
+        std::string Output;
     };
 
     // Both streams must outlive the application.
@@ -72,6 +83,11 @@ class TCliApp final : private TWarningSink {
     TRunContext Context(TProgressSink* progress = nullptr) { return {progress, this}; }
     void ShowWarning(const std::string& text) override;
     int RunSelect(const TSelectArgs& args);
+    // Tells what a selection that found nothing to list found instead, as
+    // the select command tells it, and gives its exit code; nothing for a
+    // selection that found variants.
+    std::optional<int> ShowUnlisted(const TSelectionResult& result);
+    int RunRecord(const TRecordArgs& args);
     void PrintVariants(const TDesign& design, const TVariantList& variants);
     void PrintVariantsJson(const TDesign& design, const TVariantList& variants,
                            std::int64_t combinations);

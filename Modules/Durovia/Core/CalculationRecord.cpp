@@ -81,11 +81,12 @@ std::optional<TRecordTable> FiguresTable(const TDesign& design, const TCheckPart
         // them: the shear stresses are small.
         const int decimals =
             part.Option == calc_option::Shear || part.Option == calc_option::Static ? 5 : 3;
-        TRecordTable table =
-            Table({"Слой", "Действующее напряжение F, МПа", "Допускаемое напряжение R, МПа",
-                   "Коэффициент прочности K = R / F", "Требуемый коэффициент прочности",
-                   "Прочность"},
-                  {30, 14, 14, 14, 14, 14}, {false, true, true, true, true, false});
+        TRecordTable table = Table(
+            {"Слой", "Напряжение F, МПа", "Допускаемое R, МПа", "K = R / F", "Kтреб", "Прочность"},
+            {36, 14, 14, 12, 10, 14}, {false, true, true, true, true, false});
+        table.Notes = {
+            "F – действующее напряжение, R – допускаемое напряжение, K – коэффициент "
+            "прочности, Kтреб – требуемый коэффициент прочности."};
         for (const TCheckFigures& f : result.Figures) {
             table.Rows.push_back({LayerName(design, f.Layer), Fixed(f.F, decimals),
                                   Fixed(f.R, decimals), Fixed(f.K, 3), Fixed(f.Kreq, 3),
@@ -100,10 +101,9 @@ std::optional<TRecordTable> FiguresTable(const TDesign& design, const TCheckPart
             Table({frost ? "Конструкция" : "Дренирующий слой", "Требуемая толщина, см",
                    "Фактическая толщина, см", frost ? "Морозоустойчивость" : "Толщина"},
                   {40, 20, 20, 20}, {false, true, true, false});
-        table.Rows.push_back({frost ? "Дорожная одежда над грунтом земляного полотна"
-                                    : LayerName(design, t.Layer),
-                              Fixed(t.Required, 1), Fixed(t.Actual, 1),
-                              VerdictWord(part, result.Passed)});
+        table.Rows.push_back(
+            {frost ? "Дорожная одежда над грунтом земляного полотна" : LayerName(design, t.Layer),
+             Fixed(t.Required, 1), Fixed(t.Actual, 1), VerdictWord(part, result.Passed)});
         return table;
     }
     return std::nullopt;
@@ -129,8 +129,7 @@ TRecordSection ConditionsSection(const TDesign& design) {
             for (int i = 0; i < design.LayerCount(); ++i) {
                 const TLayerRow& row = design.LayerRow(i);
                 layers.Rows.push_back({std::to_string(i + 1), row.Name, row.Values[4],
-                                       row.Values[0], row.Values[1], row.Values[2],
-                                       row.Values[3]});
+                                       row.Values[0], row.Values[1], row.Values[2], row.Values[3]});
             }
             section.Items.push_back(std::move(layers));
         }
@@ -145,14 +144,13 @@ TRecordSection ConstructionSection(const TDesign& design, const std::vector<doub
     auto drawing = std::make_shared<kadrix::TDrawing>();
     BuildConstructionDrawing(design, thicknesses, position, *drawing, context);
     section.Items.push_back(TRecordDrawing{
-        drawing, position > 0 ? Format("Рисунок 1 – Конструкция дорожной одежды, вариант %d",
-                                       position)
-                              : "Рисунок 1 – Конструкция дорожной одежды при максимальных "
-                                "толщинах слоев"});
+        drawing, position > 0
+                     ? Format("Рисунок 1 – Конструкция дорожной одежды, вариант %d", position)
+                     : "Рисунок 1 – Конструкция дорожной одежды при максимальных "
+                       "толщинах слоев"});
 
-    TRecordTable layers =
-        Table({"№", "Материал слоя", "Толщина h, см", "Стоимость (условная)"}, {6, 62, 16, 16},
-              {true, false, true, true});
+    TRecordTable layers = Table({"№", "Материал слоя", "Толщина h, см", "Стоимость (условная)"},
+                                {6, 62, 16, 16}, {true, false, true, true});
     layers.Title = "Слои конструкции";
     long double totalThickness = 0;
     long double totalCost = 0;
@@ -163,10 +161,11 @@ TRecordSection ConstructionSection(const TDesign& design, const std::vector<doub
         const long double cost = kadrix::StrToFloatAny(design.LayerRow(i).Values[3]) * h;
         totalThickness += h;
         totalCost += cost;
-        layers.Rows.push_back({std::to_string(i + 1), design.LayerRow(i).Name,
-                               kadrix::GridToStr(h), Fixed(cost, 2)});
+        layers.Rows.push_back(
+            {std::to_string(i + 1), design.LayerRow(i).Name, kadrix::GridToStr(h), Fixed(cost, 2)});
     }
     layers.Rows.push_back({"", "Всего", kadrix::GridToStr(totalThickness), Fixed(totalCost, 2)});
+    layers.MarkedRow = int(layers.Rows.size()) - 1;
     section.Items.push_back(std::move(layers));
 
     TCalculator calc(design);
@@ -197,8 +196,8 @@ TRecordSection ChecksSection(const TDesign& design, const TVariantChecks& checks
     TRecordSection section{"4 Проверка конструкции", {}};
     const std::vector<std::string>& lines = checks.Report.Lines();
     const auto slice = [&](std::size_t first, std::size_t end) {
-        return TRecordText{{lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(end)},
-                           true};
+        return TRecordText{
+            {lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(end)}, true};
     };
 
     section.Items.push_back(TRecordHeading{"4.1 Результаты проверок"});
@@ -245,7 +244,9 @@ TRecordSection SelectionSection(const TDesign& design, const TRecordSelection& s
         {"Выполняемые расчеты: " + (options.empty() ? std::string("не выбраны") : options) + ".",
          Format("Число сочетаний толщин слоев: %d.", combinations),
          Format("Число вариантов, удовлетворяющих заданным условиям: %d.", variants.Count()),
-         Format("Варианты в порядке возрастания стоимости (%d наиболее дешевых):", shown)},
+         shown < variants.Count()
+             ? Format("Варианты в порядке возрастания стоимости (%d наиболее дешевых):", shown)
+             : std::string("Варианты в порядке возрастания стоимости:")},
         false});
 
     const TVariantsTable cells(design, variants);
@@ -303,8 +304,8 @@ TCalculationRecord BuildCalculationRecord(TDesign design, const TRecordSelection
                              variants.Count()));
         position = selection->Position;
         thicknesses = variants.GetVariantThicknesses(position - 1);
-        record.Construction = Format("Вариант %d из %d, найденных подбором конструкции",
-                                     position, variants.Count());
+        record.Construction =
+            Format("Вариант %d из %d, найденных подбором конструкции", position, variants.Count());
     } else {
         thicknesses = TCalculator(design).MaxThicknessVector();
         record.Construction = "Конструкция при максимальных толщинах слоев";

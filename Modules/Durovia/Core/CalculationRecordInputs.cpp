@@ -131,8 +131,9 @@ std::vector<std::vector<std::string>> DesignConditionRows(const TDesign& design,
             rows.Add("Способ расчета",
                      ChosenOf(design, {{TFlag::Drenage1, "осушения"},
                                        {TFlag::Drenage2, "осушения с дренажом в ровике"},
-                                       {TFlag::Drenage3, "осушения за период запаздывания отвода "
-                                                         "воды"},
+                                       {TFlag::Drenage3,
+                                        "осушения за период запаздывания отвода "
+                                        "воды"},
                                        {TFlag::Drenage4, "поглощения"}}),
                      "");
             rows.Input("Рабочая отметка насыпи", param::Hrn, "м");

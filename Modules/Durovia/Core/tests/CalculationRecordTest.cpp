@@ -77,10 +77,9 @@ TEST(CalculationRecordTest, SamplesAtTheMaximumThicknessesHoldTheReportsWhole) {
         SCOPED_TRACE(name);
         const TDesign design = Sample(name);
         const TCalculationRecord record = BuildCalculationRecord(design, nullptr);
-        EXPECT_EQ(Titles(record),
-                  (std::vector<std::string>{"1 Условия проектирования", "2 Сбор нагрузки",
-                                            "3 Конструкция дорожной одежды",
-                                            "4 Проверка конструкции"}));
+        EXPECT_EQ(Titles(record), (std::vector<std::string>{
+                                      "1 Условия проектирования", "2 Сбор нагрузки",
+                                      "3 Конструкция дорожной одежды", "4 Проверка конструкции"}));
         EXPECT_EQ(record.Title, "Расчет жесткой дорожной одежды");
         EXPECT_EQ(record.Object, design.GetTextParam(param::ObjName));
         EXPECT_EQ(record.Construction, "Конструкция при максимальных толщинах слоев");
@@ -117,18 +116,17 @@ TEST(CalculationRecordTest, FiguresOfTheChecksAreTabledAsTheReportPrintsThem) {
                   {"1", "Расчет бетонной плиты на изгиб", "требования выполнены"},
                   {"2", "Расчет по сдвигу", "требования выполнены"},
                   {"3", "Проверка морозоустойчивости", "требования выполнены"},
-                  {"4", "Расчет дренирующего слоя по принципу осушения",
-                   "требования выполнены"}}));
+                  {"4", "Расчет дренирующего слоя по принципу осушения", "требования выполнены"}}));
     EXPECT_EQ(tables[1].Rows, (std::vector<std::vector<std::string>>{
                                   {"1. Бетон цементный дорожный класса Btb 4,0", "1,667", "1,791",
                                    "1,074", "1,000", "обеспечена"}}));
     ASSERT_EQ(tables[2].Rows.size(), 2U);
-    EXPECT_EQ(tables[2].Rows[0], (std::vector<std::string>{"4. Суглинок легкий", "0,00569",
-                                                           "0,01191", "2,095", "1,000",
-                                                           "обеспечена"}));
-    EXPECT_EQ(tables[3].Rows[0], (std::vector<std::string>{
-                                     "Дорожная одежда над грунтом земляного полотна", "108,2",
-                                     "118,0", "обеспечена"}));
+    EXPECT_EQ(tables[2].Rows[0],
+              (std::vector<std::string>{"4. Суглинок легкий", "0,00569", "0,01191", "2,095",
+                                        "1,000", "обеспечена"}));
+    EXPECT_EQ(tables[3].Rows[0],
+              (std::vector<std::string>{"Дорожная одежда над грунтом земляного полотна", "108,2",
+                                        "118,0", "обеспечена"}));
     EXPECT_EQ(tables[4].Rows[0][0], "3. Песок средней крупности");
     EXPECT_EQ(tables[4].Rows[0].back(), "достаточна");
     EXPECT_EQ(record.Verdict, "Конструкция удовлетворяет всем выполненным проверкам");
@@ -173,22 +171,23 @@ TEST(CalculationRecordTest, SelectionSectionListsTheCheapestAndMarksTheVariant) 
                                  variants.Count()));
         const auto texts = ItemsOf<TRecordText>(record.Sections[4]);
         ASSERT_EQ(texts.size(), 1U);
-        EXPECT_EQ(texts[0].Lines[0], "Выполняемые расчеты: по упругому прогибу; по сдвигу; "
-                                     "проверка морозоустойчивости; расчет дренирующего слоя.");
+        EXPECT_EQ(texts[0].Lines[0],
+                  "Выполняемые расчеты: по упругому прогибу; по сдвигу; "
+                  "проверка морозоустойчивости; расчет дренирующего слоя.");
         EXPECT_EQ(texts[0].Lines[1],
                   kadrix::Format("Число сочетаний толщин слоев: %d.", result.Combinations));
         const TRecordTable table = ItemsOf<TRecordTable>(record.Sections[4]).front();
         ASSERT_EQ(table.Rows.size(), c.rows);
         EXPECT_EQ(table.MarkedRow, c.markedRow);
         EXPECT_EQ(table.Rows[std::size_t(c.markedRow)][0], std::to_string(c.position));
-        EXPECT_EQ(ReportOfChecksSection(record.Sections[3]),
-                  RunVariantCheck(design, variants.GetVariantThicknesses(c.position - 1))
-                      .Report.Lines());
+        EXPECT_EQ(
+            ReportOfChecksSection(record.Sections[3]),
+            RunVariantCheck(design, variants.GetVariantThicknesses(c.position - 1)).Report.Lines());
     }
     const TRecordSelection beyond{&variants, variants.Count() + 1};
     EXPECT_EQ(test_util::ErrorText([&] { BuildCalculationRecord(design, &beyond); }),
-              kadrix::Format("Нет варианта с номером %d: всего %d вариантов",
-                             variants.Count() + 1, variants.Count()));
+              kadrix::Format("Нет варианта с номером %d: всего %d вариантов", variants.Count() + 1,
+                             variants.Count()));
 }
 
 TEST(CalculationRecordTest, ConditionsFollowTheWindowsEnablingRules) {
