@@ -63,12 +63,15 @@ std::string LayerName(const TDesign& design, int layer) {
                : std::to_string(layer + 1);
 }
 
-// The verdict words of a check by the kind of its figures.
-std::string VerdictWord(const TCheckPart& part, bool passed) {
-    if (part.Result.Thickness && part.Result.Thickness->Layer >= 0) {
-        return passed ? "достаточна" : "недостаточна";
+// The verdict of a check in words, by the kind of its figures.
+std::string VerdictWords(const TCheckPart& part, bool passed) {
+    if (part.Result.Thickness) {
+        if (part.Result.Thickness->Layer >= 0) {
+            return passed ? "толщина достаточна" : "толщина недостаточна";
+        }
+        return passed ? "морозоустойчивость обеспечена" : "морозоустойчивость не обеспечена";
     }
-    return passed ? "обеспечена" : "не обеспечена";
+    return passed ? "прочность обеспечена" : "прочность не обеспечена";
 }
 
 // The figures of one check as a table: the stresses and strength
@@ -82,28 +85,27 @@ std::optional<TRecordTable> FiguresTable(const TDesign& design, const TCheckPart
         const int decimals =
             part.Option == calc_option::Shear || part.Option == calc_option::Static ? 5 : 3;
         TRecordTable table = Table(
-            {"Слой", "Напряжение F, МПа", "Допускаемое R, МПа", "K = R / F", "Kтреб", "Прочность"},
-            {36, 14, 14, 12, 10, 14}, {false, true, true, true, true, false});
+            {"Слой", "Напряжение F, МПа", "Допускаемое R, МПа", "K = R / F", "Kтреб", "Вывод"},
+            {27, 14, 16, 11, 9, 23}, {false, true, true, true, true, false});
         table.Notes = {
             "F – действующее напряжение, R – допускаемое напряжение, K – коэффициент "
             "прочности, Kтреб – требуемый коэффициент прочности."};
         for (const TCheckFigures& f : result.Figures) {
             table.Rows.push_back({LayerName(design, f.Layer), Fixed(f.F, decimals),
                                   Fixed(f.R, decimals), Fixed(f.K, 3), Fixed(f.Kreq, 3),
-                                  VerdictWord(part, f.Passed)});
+                                  VerdictWords(part, f.Passed)});
         }
         return table;
     }
     if (result.Thickness) {
         const TThicknessFigures& t = *result.Thickness;
         const bool frost = t.Layer < 0;
-        TRecordTable table =
-            Table({frost ? "Конструкция" : "Дренирующий слой", "Требуемая толщина, см",
-                   "Фактическая толщина, см", frost ? "Морозоустойчивость" : "Толщина"},
-                  {40, 20, 20, 20}, {false, true, true, false});
+        TRecordTable table = Table({frost ? "Конструкция" : "Дренирующий слой",
+                                    "Требуемая толщина, см", "Фактическая толщина, см", "Вывод"},
+                                   {36, 16, 16, 32}, {false, true, true, false});
         table.Rows.push_back(
             {frost ? "Дорожная одежда над грунтом земляного полотна" : LayerName(design, t.Layer),
-             Fixed(t.Required, 1), Fixed(t.Actual, 1), VerdictWord(part, result.Passed)});
+             Fixed(t.Required, 1), Fixed(t.Actual, 1), VerdictWords(part, result.Passed)});
         return table;
     }
     return std::nullopt;

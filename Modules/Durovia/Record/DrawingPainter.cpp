@@ -15,8 +15,8 @@
 #include <limits>
 #include <numbers>
 #include <unordered_map>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "Drawings.h"
 #include "RecordGui.h"
@@ -233,8 +233,7 @@ void TPaperDrawingPainter::Paint(QPainter& painter, const kadrix::TDrawing& draw
     const double height = std::max(maxY - minY, 1e-9);
     const double scale = std::min(target.width() / width, target.height() / height);
     // Drawing units to the painter's, y up to y down, centred in the target.
-    const QTransform fit(scale, 0, 0, -scale,
-                         target.center().x() - (minX + maxX) / 2 * scale,
+    const QTransform fit(scale, 0, 0, -scale, target.center().x() - (minX + maxX) / 2 * scale,
                          target.center().y() + (minY + maxY) / 2 * scale);
 
     QFont font(QString::fromLatin1(kRecordFontFamily));
@@ -292,7 +291,8 @@ void TPaperDrawingPainter::Paint(QPainter& painter, const kadrix::TDrawing& draw
                 return;
             }
             if (polyline->Width > 0) {
-                wide.push_back({color, path, polyline->Width * std::sqrt(std::abs(map.determinant()))});
+                wide.push_back(
+                    {color, path, polyline->Width * std::sqrt(std::abs(map.determinant()))});
             } else {
                 strokes[color].addPath(path);
             }
@@ -345,8 +345,9 @@ void TPaperDrawingPainter::Paint(QPainter& painter, const kadrix::TDrawing& draw
         }
     }
     for (const TWide& w : wide) {
-        painter.strokePath(w.Path, QPen(QColor::fromRgb(QRgb(w.Color)), std::max(lineWidth, w.Width),
-                                        Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.strokePath(w.Path,
+                           QPen(QColor::fromRgb(QRgb(w.Color)), std::max(lineWidth, w.Width),
+                                Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     }
     const QTransform base = painter.transform();
     for (const TPlacedText& text : texts) {

@@ -31,11 +31,10 @@ int AddItems(QPDF& pdf, QPDFObjectHandle parent, const std::vector<TOutlineEntry
         // The place on the page: its height from the bottom of the media box.
         const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
         const double top = box.ury - entry.Top * (box.ury - box.lly);
-        item.replaceKey("/Dest", QPDFObjectHandle::newArray(
-                                     {page, QPDFObjectHandle::newName("/XYZ"),
-                                      QPDFObjectHandle::newNull(),
-                                      QPDFObjectHandle::newReal(top, 2),
-                                      QPDFObjectHandle::newNull()}));
+        item.replaceKey("/Dest",
+                        QPDFObjectHandle::newArray(
+                            {page, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newNull(),
+                             QPDFObjectHandle::newReal(top, 2), QPDFObjectHandle::newNull()}));
         if (!entry.Children.empty()) {
             const int below = AddItems(pdf, item, entry.Children, pages);
             item.replaceKey("/Count", QPDFObjectHandle::newInteger(below));
@@ -66,8 +65,7 @@ std::string AddOutline(const std::string& bytes, const std::vector<TOutlineEntry
     try {
         QPDF pdf;
         pdf.processMemoryFile("record.pdf", bytes.data(), bytes.size());
-        const std::vector<QPDFPageObjectHelper> pages =
-            QPDFPageDocumentHelper(pdf).getAllPages();
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         QPDFObjectHandle root = pdf.getRoot();
         if (!entries.empty() && !pages.empty()) {
             QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());

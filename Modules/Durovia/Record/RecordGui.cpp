@@ -63,7 +63,8 @@ void RegisterRecordFonts() {
     if (app->findChild<QObject*>(QString::fromLatin1(kFontsMark), Qt::FindDirectChildrenOnly)) {
         return;
     }
-    for (const char* file : {":/record/fonts/DejaVuSans.ttf", ":/record/fonts/DejaVuSans-Bold.ttf"}) {
+    for (const char* file :
+         {":/record/fonts/DejaVuSans.ttf", ":/record/fonts/DejaVuSans-Bold.ttf"}) {
         QFile font(QString::fromLatin1(file));
         const bool read = font.open(QIODevice::ReadOnly);
         const int id = read ? QFontDatabase::addApplicationFontFromData(font.readAll()) : -1;

@@ -4,8 +4,8 @@
 #include <QBuffer>
 #include <QDate>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextTable>
 #include <cmath>
 #include <numeric>
@@ -124,8 +124,7 @@ class TWriter {
             const QTextCharFormat chars = CharFormat(kTableSize, int(r) == table.MarkedRow);
             const auto& row = table.Rows[r];
             for (int c = 0; c < columns && c < int(row.size()); ++c) {
-                const bool numeric =
-                    c < int(table.Numeric.size()) && table.Numeric[std::size_t(c)];
+                const bool numeric = c < int(table.Numeric.size()) && table.Numeric[std::size_t(c)];
                 QTextCursor in = text->cellAt(int(r) + 1, c).firstCursorPosition();
                 in.setBlockFormat(BlockFormat(0, 0, numeric ? Qt::AlignRight : Qt::AlignLeft));
                 in.insertText(Qs(row[std::size_t(c)]), chars);
@@ -172,13 +171,15 @@ TPageFrame PageFrame(bool landscape) {
                                         : QMarginsF(Mm(25), Mm(20), Mm(12), Mm(20));
     frame.Body = QRectF(QPointF(0, 0), frame.Paper).marginsRemoved(margins);
     const double row = Pt(11);
-    frame.Header = QRectF(frame.Body.left(), frame.Body.top() - Mm(6) - row, frame.Body.width(), row);
+    frame.Header =
+        QRectF(frame.Body.left(), frame.Body.top() - Mm(6) - row, frame.Body.width(), row);
     frame.Footer = QRectF(frame.Body.left(), frame.Body.bottom() + Mm(6), frame.Body.width(), row);
     return frame;
 }
 
 TRecordLayout::TRecordLayout(const TCalculationRecord& record, const TRecordPdfOptions& options)
     : record_(record), options_(options) {
+    RegisterRecordFonts();
     date_ = options.Date.empty() ? QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
                                  : Qs(options.Date);
     program_ = Qs(RecordProgramText());
@@ -252,8 +253,8 @@ TRecordLayout::TRecordLayout(const TCalculationRecord& record, const TRecordPdfO
         for (const TPart& part : parts_[std::size_t(i)]) {
             if (part.Drawing) {
                 pages_.push_back({TPageKind::Drawing,
-                                  DrawingLandscape(*part.Drawing, part.OpensSection), i, nullptr,
-                                  0, part.Drawing, part.OpensSection});
+                                  DrawingLandscape(*part.Drawing, part.OpensSection), i, nullptr, 0,
+                                  part.Drawing, part.OpensSection});
                 continue;
             }
             for (int p = 0; p < part.Flow->Document->pageCount(); ++p) {
@@ -264,7 +265,9 @@ TRecordLayout::TRecordLayout(const TCalculationRecord& record, const TRecordPdfO
 
     for (int i = 0; i < sections; ++i) {
         TOutlineEntry entry{record.Sections[std::size_t(i)].Title,
-                            firstBodyPage + sectionStart[std::size_t(i)], 0, {}};
+                            firstBodyPage + sectionStart[std::size_t(i)],
+                            0,
+                            {}};
         std::size_t k = 0;
         for (const TPart& part : parts_[std::size_t(i)]) {
             for (std::size_t h = 0; part.Flow && h < part.Flow->Headings.size(); ++h, ++k) {
@@ -326,8 +329,10 @@ void TRecordLayout::BuildSection(int index) {
             for (const std::string& line : text->Lines) {
                 if (text->Report) {
                     // One printed line a report line, blanks kept; a long
-                    // one goes on indented.
-                    QTextBlockFormat format = BlockFormat(0, 0);
+                    // one goes on indented. The report stands a little apart
+                    // from what is above it.
+                    QTextBlockFormat format =
+                        BlockFormat(&line == &text->Lines.front() ? Px(4) : 0, 0);
                     format.setLeftMargin(kReportHangingIndent);
                     format.setTextIndent(-kReportHangingIndent);
                     writer->Paragraph(Qs(line), format, CharFormat(kReportSize));

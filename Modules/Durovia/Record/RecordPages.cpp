@@ -109,10 +109,10 @@ void TRecordLayout::PaintEdges(QPainter& painter, const TPage& page, int index) 
     painter.drawText(frame.Header, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
                      metrics.elidedText(section, Qt::ElideRight, sectionWidth));
     const double objectWidth = frame.Header.width() - sectionWidth - Mm(5);
-    painter.drawText(QRectF(frame.Header.left(), frame.Header.top(), objectWidth,
-                            frame.Header.height()),
-                     Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-                     metrics.elidedText(Qs(record_.Object), Qt::ElideRight, objectWidth));
+    painter.drawText(
+        QRectF(frame.Header.left(), frame.Header.top(), objectWidth, frame.Header.height()),
+        Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+        metrics.elidedText(Qs(record_.Object), Qt::ElideRight, objectWidth));
     const double headerRule = frame.Header.bottom() + Mm(1.5);
     painter.drawLine(QLineF(frame.Body.left(), headerRule, frame.Body.right(), headerRule));
 
@@ -159,14 +159,15 @@ void TRecordLayout::PaintTitle(QPainter& painter) const {
                          Qt::AlignLeft | Qt::AlignBottom, label);
         painter.setPen(QPen(Qt::black, kRuleWidth));
         const double line = y + row;
-        painter.drawLine(QLineF(frame.Body.left() + Mm(45), line, frame.Body.left() + Mm(95), line));
-        painter.drawLine(QLineF(frame.Body.left() + Mm(105), line, frame.Body.right() - Mm(10), line));
+        painter.drawLine(
+            QLineF(frame.Body.left() + Mm(45), line, frame.Body.left() + Mm(95), line));
+        painter.drawLine(
+            QLineF(frame.Body.left() + Mm(105), line, frame.Body.right() - Mm(10), line));
         painter.setFont(RecordFont(7));
         painter.drawText(QRectF(frame.Body.left() + Mm(45), line + Mm(0.5), Mm(50), row),
                          Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("подпись, дата"));
-        painter.drawText(
-            QRectF(frame.Body.left() + Mm(105), line + Mm(0.5), width - Mm(115), row),
-            Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("фамилия, инициалы"));
+        painter.drawText(QRectF(frame.Body.left() + Mm(105), line + Mm(0.5), width - Mm(115), row),
+                         Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("фамилия, инициалы"));
         painter.setFont(font);
         y += Mm(16);
     }
@@ -174,8 +175,9 @@ void TRecordLayout::PaintTitle(QPainter& painter) const {
     foot.Line(QStringLiteral("Дата расчета: %1").arg(date_), 10, false, 0);
     foot.Line(QStringLiteral("Программа: %1").arg(program_), 10, false, Px(3));
     foot.Document().size();
-    PaintDocument(painter, foot.Document(),
-                  QPointF(frame.Body.left(), frame.Body.bottom() - foot.Document().size().height()));
+    PaintDocument(
+        painter, foot.Document(),
+        QPointF(frame.Body.left(), frame.Body.bottom() - foot.Document().size().height()));
     painter.restore();
 }
 
@@ -196,8 +198,8 @@ TRecordLayout::TDrawingPlaces TRecordLayout::DrawingPlaces(bool landscape,
     }
     const double caption = QFontMetricsF(RecordFont(10), metrics_.get()).lineSpacing();
     places.Caption = QRectF(body.left(), body.bottom() - caption, body.width(), caption);
-    places.Drawing = QRectF(QPointF(body.left(), top),
-                            QPointF(body.right(), places.Caption.top() - Pt(10)));
+    places.Drawing =
+        QRectF(QPointF(body.left(), top), QPointF(body.right(), places.Caption.top() - Pt(10)));
     return places;
 }
 
@@ -228,8 +230,7 @@ void TRecordLayout::PaintDrawing(QPainter& painter, const TPage& page) const {
     // The drawing as large as it fits, at the top of its place; the caption
     // right under it.
     QRectF target = places.Drawing;
-    const QSizeF size =
-        page.Drawing->Drawing ? Painter().Size(*page.Drawing->Drawing) : QSizeF();
+    const QSizeF size = page.Drawing->Drawing ? Painter().Size(*page.Drawing->Drawing) : QSizeF();
     if (!size.isEmpty()) {
         const double scale =
             std::min(target.width() / size.width(), target.height() / size.height());
@@ -237,8 +238,8 @@ void TRecordLayout::PaintDrawing(QPainter& painter, const TPage& page) const {
                         size.width() * scale, size.height() * scale);
     }
     painter.setFont(RecordFont(10));
-    painter.drawText(QRectF(places.Caption.left(), target.bottom() + Pt(10),
-                            places.Caption.width(), places.Caption.height()),
+    painter.drawText(QRectF(places.Caption.left(), target.bottom() + Pt(10), places.Caption.width(),
+                            places.Caption.height()),
                      Qt::AlignHCenter | Qt::AlignTop, Qs(page.Drawing->Caption));
     painter.restore();
     if (!size.isEmpty()) {

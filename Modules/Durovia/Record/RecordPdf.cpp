@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "CadGlb.h"
-#include "PdfOutline.h"
 #include "RecordLayout.h"
 
 #ifndef DUROVIA_VERSION
@@ -82,8 +81,12 @@ void SaveCalculationRecordPdf(const TCalculationRecord& record, const std::strin
 }
 
 std::vector<QImage> CalculationRecordPages(const TCalculationRecord& record, double dpi,
-                                           const TRecordPdfOptions& options) {
+                                           const TRecordPdfOptions& options,
+                                           std::vector<TOutlineEntry>* outline) {
     const record::TRecordLayout layout(record, options);
+    if (outline) {
+        *outline = layout.Outline();
+    }
     std::vector<QImage> images;
     for (std::size_t i = 0; i < layout.Pages().size(); ++i) {
         const QSizeF paper = record::PageFrame(layout.Pages()[i].Landscape).Paper;

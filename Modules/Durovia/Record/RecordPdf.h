@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CalculationRecord.h"
+#include "PdfOutline.h"
 
 namespace durovia {
 
@@ -29,8 +30,9 @@ struct TRecordPdfOptions {
 // 0.1 (Linux)".
 std::string RecordProgramText();
 
-// The record as the bytes of a PDF file. Needs a Qt Gui application
-// (TRecordGui); raises kadrix::EInOutError when the document cannot be made.
+// The record as the bytes of a PDF file. Needs a Qt Gui application (the
+// window's, or TRecordGui's) and registers the record's fonts with it;
+// raises kadrix::EInOutError when the document cannot be made.
 std::string CalculationRecordPdf(const TCalculationRecord& record,
                                  const TRecordPdfOptions& options = {});
 
@@ -41,8 +43,10 @@ void SaveCalculationRecordPdf(const TCalculationRecord& record, const std::strin
                               const TRecordPdfOptions& options = {});
 
 // The pages of the same document as pictures `dpi` dots per inch, white
-// paper: the pictures of the manual.
+// paper: the pictures of the manual. `outline`, when given, gets the
+// document's outline: the sections and subsections with their pages.
 std::vector<QImage> CalculationRecordPages(const TCalculationRecord& record, double dpi,
-                                           const TRecordPdfOptions& options = {});
+                                           const TRecordPdfOptions& options = {},
+                                           std::vector<TOutlineEntry>* outline = nullptr);
 
 }  // namespace durovia

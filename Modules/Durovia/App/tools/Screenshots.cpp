@@ -1,7 +1,7 @@
 // Makes pictures of the real windows for the README and the user manual: the
 // main window on each of its tabs with a sample project, the dialogs, the
-// report, variants and drawing windows, the start picture, the About box and
-// the help window.
+// report, variants and drawing windows, two pages of the calculation record,
+// the start picture, the About box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "CalculationRecord.h"
 #include "Calculator.h"
 #include "ConstructionDrawing.h"
 #include "Drawing/DrawingWindow.h"
@@ -30,6 +31,7 @@
 #include "Materials.h"
 #include "Platform/AppSettings.h"
 #include "Platform/Prompts.h"
+#include "RecordPdf.h"
 #include "Reports/ReportWindow.h"
 #include "Selection.h"
 #include "Selection/ProgressForm.h"
@@ -41,6 +43,13 @@
 using namespace durovia;
 
 namespace {
+
+bool SavePicture(const QImage& picture, const QString& dir, const char* name) {
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    const bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
 
 bool Save(QWidget& widget, const QString& dir, const char* name) {
     widget.show();
@@ -138,6 +147,18 @@ int main(int argc, char** argv) {
         ok = Save(view, out, "drawing-view") && ok;
         view.hide();
         QFile::remove(dxf);
+
+        // The calculation record of the cheapest variant: its title page and
+        // the page where its first check begins.
+        const TRecordSelection cheapest{selection.Variants.get(), 1};
+        std::vector<TOutlineEntry> outline;
+        const std::vector<QImage> pages = CalculationRecordPages(
+            BuildCalculationRecord(window.Design(), &cheapest), 90, {}, &outline);
+        ok = SavePicture(pages.front(), out, "record-title") && ok;
+        // Section 4: the summary, the opening of the report, then the checks.
+        ok = SavePicture(pages[std::size_t(outline.at(3).Children.at(2).Page)], out,
+                         "record-check") &&
+             ok;
     }
 
     // Qt's own dialogs, in Russian.

@@ -119,16 +119,16 @@ TEST(CalculationRecordTest, FiguresOfTheChecksAreTabledAsTheReportPrintsThem) {
                   {"4", "Расчет дренирующего слоя по принципу осушения", "требования выполнены"}}));
     EXPECT_EQ(tables[1].Rows, (std::vector<std::vector<std::string>>{
                                   {"1. Бетон цементный дорожный класса Btb 4,0", "1,667", "1,791",
-                                   "1,074", "1,000", "обеспечена"}}));
+                                   "1,074", "1,000", "прочность обеспечена"}}));
     ASSERT_EQ(tables[2].Rows.size(), 2U);
     EXPECT_EQ(tables[2].Rows[0],
               (std::vector<std::string>{"4. Суглинок легкий", "0,00569", "0,01191", "2,095",
-                                        "1,000", "обеспечена"}));
+                                        "1,000", "прочность обеспечена"}));
     EXPECT_EQ(tables[3].Rows[0],
               (std::vector<std::string>{"Дорожная одежда над грунтом земляного полотна", "108,2",
-                                        "118,0", "обеспечена"}));
+                                        "118,0", "морозоустойчивость обеспечена"}));
     EXPECT_EQ(tables[4].Rows[0][0], "3. Песок средней крупности");
-    EXPECT_EQ(tables[4].Rows[0].back(), "достаточна");
+    EXPECT_EQ(tables[4].Rows[0].back(), "толщина достаточна");
     EXPECT_EQ(record.Verdict, "Конструкция удовлетворяет всем выполненным проверкам");
 
     // A slab too thin fails, and the title page names the check.
@@ -140,7 +140,7 @@ TEST(CalculationRecordTest, FiguresOfTheChecksAreTabledAsTheReportPrintsThem) {
     EXPECT_TRUE(thin.Verdict.starts_with(
         "Конструкция не удовлетворяет требованиям: Расчет бетонной плиты на изгиб"))
         << thin.Verdict;
-    EXPECT_EQ(ItemsOf<TRecordTable>(thin.Sections[3])[1].Rows[0].back(), "не обеспечена");
+    EXPECT_EQ(ItemsOf<TRecordTable>(thin.Sections[3])[1].Rows[0].back(), "прочность не обеспечена");
 }
 
 TEST(CalculationRecordTest, SelectionSectionListsTheCheapestAndMarksTheVariant) {

@@ -190,18 +190,17 @@ class RecordPdfTest : public ::testing::Test {
 
 // The record of each sample, written by the tool, read back whole.
 TEST_F(RecordPdfTest, SamplesReadBackWhole) {
-    for (const Sample s : {Sample{"highway-cat2.rrc", 1}, Sample{"highway-cat2.rrc", 0},
-                           Sample{"local-road-cat4.rrc", 1},
-                           Sample{"access-road-cat3-other-load.rrc", 1}}) {
+    for (const Sample s :
+         {Sample{"highway-cat2.rrc", 1}, Sample{"highway-cat2.rrc", 0},
+          Sample{"local-road-cat4.rrc", 1}, Sample{"access-road-cat3-other-load.rrc", 1}}) {
         SCOPED_TRACE(std::string(s.file) + " variant " + std::to_string(s.variant));
         const TempDir dir;
         const std::string pdf = dir.File("расчет.pdf");
         const std::string project = kExamples + s.file;
-        const auto [output, status] =
-            RunCommand(std::string(DUROVIA_CLI_PATH) + " --decimal-separator , record " +
-                       Quoted(project) +
-                       (s.variant > 0 ? " --variant " + std::to_string(s.variant) : "") + " -o " +
-                       Quoted(pdf));
+        const auto [output, status] = RunCommand(
+            std::string(DUROVIA_CLI_PATH) + " --decimal-separator , record " + Quoted(project) +
+            (s.variant > 0 ? " --variant " + std::to_string(s.variant) : "") + " -o " +
+            Quoted(pdf));
         ASSERT_EQ(WEXITSTATUS(status), 0) << output;
         EXPECT_EQ(output, "Расчет записан в файл " + pdf + "\n");
 
@@ -292,9 +291,9 @@ TEST_F(RecordPdfTest, SamplesReadBackWhole) {
         }
         ExpectInOrder(all, CalcLoadings(design).Lines(), "the load collection");
         ExpectInOrder(all, ChecksSectionLines(record.Sections[3]), "the variant report");
-        const std::vector<double> thicknesses =
-            s.variant > 0 ? variants->GetVariantThicknesses(s.variant - 1)
-                          : TCalculator(design).MaxThicknessVector();
+        const std::vector<double> thicknesses = s.variant > 0
+                                                    ? variants->GetVariantThicknesses(s.variant - 1)
+                                                    : TCalculator(design).MaxThicknessVector();
         TDesign checked = design;
         const TVariantChecks report = RunVariantChecks(checked, thicknesses);
         for (const TCheckPart& part : report.Checks) {
@@ -356,7 +355,8 @@ TEST_F(RecordPdfTest, PagesAsPicturesFollowTheDocument) {
     std::vector<std::pair<int, int>> sizes;
     std::smatch match;
     for (const std::string& line : SplitLines(text)) {
-        if (std::regex_search(line, match, std::regex("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"))) {
+        if (std::regex_search(line, match,
+                              std::regex("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"))) {
             sizes.emplace_back(int(std::stod(match[1]) / 72 * 30 + 0.5),
                                int(std::stod(match[2]) / 72 * 30 + 0.5));
         }
