@@ -14,11 +14,12 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "CadGlb.h"
 #include "CalculationRecord.h"
@@ -105,28 +106,31 @@ CLI::Validator WholeNumberIn(std::int64_t low, std::int64_t high) {
 // them in Russian, as it says everything else. A message of another form
 // (those of the tool's own checks are Russian already) stays as it is.
 std::string RussianUsage(const std::string& message) {
-    static const std::pair<std::regex, const char*> kForms[] = {
-        {std::regex("^A subcommand is required$"),
-         "не задана команда (loads, check, report, select, record или materials)"},
-        {std::regex("^PROJECT is required$"), "не задан файл проекта"},
-        {std::regex("^(.+) is required$"), "не задан обязательный параметр $1"},
-        {std::regex("^(.+): \\d+ required (.+) missing$"), "после $1 не задано значение $2"},
-        {std::regex("^The following argument was not expected: (.+)$"), "лишний аргумент: $1"},
-        {std::regex("^(.+): At Most 1 required but received \\d+$"), "$1 задан больше одного раза"},
-        {std::regex("^(.+): At Most (\\d+) required but received (\\d+)$"),
-         "после $1 задано значений: $3, а можно не больше $2"},
-        {std::regex("^(.+): At least (\\d+) required but received (\\d+)$"),
-         "после $1 нужно значений: $2, а задано: $3"},
-        {std::regex("^(.+): (.+) not in \\{(.+)\\}$"),
-         "$1: \"$2\" - нет такого значения (возможны: $3)"},
-        {std::regex("^(.+) excludes (.+)$"), "$1 нельзя задавать вместе с $2"},
-        {std::regex("^(.+) requires (.+)$"), "$1 задается только вместе с $2"},
+    const auto cut = [&](std::string_view text, std::string_view from, std::string_view to) {
+        const std::size_t start = text.find(from);
+        const std::size_t end = text.find(to, start == std::string_view::npos ? 0 : start);
+        return start == std::string_view::npos || end == std::string_view::npos
+                   ? std::string()
+                   : std::string(text.substr(start + from.size(), end - start - from.size()));
     };
-    // CLI11 lists the unexpected arguments last one first.
-    static const std::regex kExtras("^The following arguments were not expected: (.+)$");
-    std::smatch extras;
-    if (std::regex_match(message, extras, kExtras)) {
-        std::istringstream words(extras[1].str());
+    const std::string_view m = message;
+    if (m == "A subcommand is required") {
+        return "не задана команда (loads, check, report, select, record или materials)";
+    }
+    if (m == "PROJECT is required") {
+        return "не задан файл проекта";
+    }
+    if (m.ends_with(" is required")) {
+        return "не задан обязательный параметр " + cut(m, "", " is required");
+    }
+    constexpr std::string_view kExtra = "The following argument was not expected: ";
+    if (m.starts_with(kExtra)) {
+        return "лишний аргумент: " + std::string(m.substr(kExtra.size()));
+    }
+    constexpr std::string_view kExtras = "The following arguments were not expected: ";
+    if (m.starts_with(kExtras)) {
+        // CLI11 lists them last one first.
+        std::istringstream words{std::string(m.substr(kExtras.size()))};
         std::vector<std::string> list{std::istream_iterator<std::string>(words), {}};
         std::string text;
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -134,9 +138,38 @@ std::string RussianUsage(const std::string& message) {
         }
         return "лишние аргументы: " + text;
     }
-    for (const auto& [form, russian] : kForms) {
-        if (std::regex_match(message, form)) {
-            return std::regex_replace(message, form, russian);
+    const std::size_t colon = m.find(": ");
+    if (colon != std::string_view::npos) {
+        const std::string name(m.substr(0, colon));
+        const std::string_view rest = m.substr(colon + 2);
+        if (rest.ends_with(" missing") && rest.find(" required ") != std::string_view::npos) {
+            return "после " + name + " не задано значение " + cut(rest, " required ", " missing");
+        }
+        if (rest.starts_with("At Most 1 required but received ")) {
+            return name + " задан больше одного раза";
+        }
+        if (rest.starts_with("At Most ")) {
+            return "после " + name +
+                   " задано значений: " + std::string(rest.substr(rest.rfind(' ') + 1)) +
+                   ", а можно не больше " + cut(rest, "At Most ", " required");
+        }
+        if (rest.starts_with("At least ")) {
+            return "после " + name + " нужно значений: " + cut(rest, "At least ", " required") +
+                   ", а задано: " + std::string(rest.substr(rest.rfind(' ') + 1));
+        }
+        const std::size_t notIn = rest.find(" not in {");
+        if (notIn != std::string_view::npos && rest.ends_with("}")) {
+            return name + ": \"" + std::string(rest.substr(0, notIn)) +
+                   "\" - нет такого значения (возможны: " + cut(rest, " not in {", "}") + ")";
+        }
+    }
+    for (const auto& [word, russian] :
+         {std::pair<std::string_view, std::string_view>{" excludes ", " нельзя задавать вместе с "},
+          {" requires ", " задается только вместе с "}}) {
+        const std::size_t at = m.find(word);
+        if (at != std::string_view::npos && m.starts_with("-")) {
+            return std::string(m.substr(0, at)) + std::string(russian) +
+                   std::string(m.substr(at + word.size()));
         }
     }
     return message;

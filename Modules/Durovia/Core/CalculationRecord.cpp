@@ -124,9 +124,9 @@ TRecordSection ConditionsSection(const TDesign& design) {
         section.Items.push_back(TRecordHeading{Format("1.%d %s", tab + 1, kTabNames[tab])});
         if (tab == 2) {
             TRecordTable layers =
-                Table({"№", "Материал слоя", "Код материала", "Мин. толщина, см",
-                       "Макс. толщина, см", "Шаг перебора, см", "Стоимость (условная)"},
-                      {5, 39, 10, 11, 11, 11, 13}, {true, false, true, true, true, true, true});
+                Table({"№", "Материал слоя", "Код", "Мин. толщина, см", "Макс. толщина, см",
+                       "Шаг перебора, см", "Стоимость (условная)"},
+                      {5, 35, 8, 13, 13, 13, 13}, {true, false, true, true, true, true, true});
             layers.Title = "Слои дорожной одежды";
             for (int i = 0; i < design.LayerCount(); ++i) {
                 const TLayerRow& row = design.LayerRow(i);
