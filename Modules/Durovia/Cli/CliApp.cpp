@@ -12,13 +12,19 @@
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "CadGlb.h"
+#include "CalculationRecord.h"
 #include "Calculator.h"
+#include "CliRecordPdf.h"
 #include "CodePages.h"
 #include "ConstructionDrawing.h"
 #include "DataDefs.h"
@@ -94,6 +100,79 @@ CLI::Validator WholeNumberIn(std::int64_t low, std::int64_t high) {
             return std::string();
         },
         kadrix::Format("целое от %d до %d", low, high), "range");
+}
+
+// CLI11 words its own mistakes of the command line in English; the tool says
+// them in Russian, as it says everything else. A message of another form
+// (those of the tool's own checks are Russian already) stays as it is.
+std::string RussianUsage(const std::string& message) {
+    const auto cut = [&](std::string_view text, std::string_view from, std::string_view to) {
+        const std::size_t start = text.find(from);
+        const std::size_t end = text.find(to, start == std::string_view::npos ? 0 : start);
+        return start == std::string_view::npos || end == std::string_view::npos
+                   ? std::string()
+                   : std::string(text.substr(start + from.size(), end - start - from.size()));
+    };
+    const std::string_view m = message;
+    if (m == "A subcommand is required") {
+        return "не задана команда (loads, check, report, select, record или materials)";
+    }
+    if (m == "PROJECT is required") {
+        return "не задан файл проекта";
+    }
+    if (m.ends_with(" is required")) {
+        return "не задан обязательный параметр " + cut(m, "", " is required");
+    }
+    constexpr std::string_view kExtra = "The following argument was not expected: ";
+    if (m.starts_with(kExtra)) {
+        return "лишний аргумент: " + std::string(m.substr(kExtra.size()));
+    }
+    constexpr std::string_view kExtras = "The following arguments were not expected: ";
+    if (m.starts_with(kExtras)) {
+        // CLI11 lists them last one first.
+        std::istringstream words{std::string(m.substr(kExtras.size()))};
+        std::vector<std::string> list{std::istream_iterator<std::string>(words), {}};
+        std::string text;
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            text += (text.empty() ? "" : " ") + *it;
+        }
+        return "лишние аргументы: " + text;
+    }
+    const std::size_t colon = m.find(": ");
+    if (colon != std::string_view::npos) {
+        const std::string name(m.substr(0, colon));
+        const std::string_view rest = m.substr(colon + 2);
+        if (rest.ends_with(" missing") && rest.find(" required ") != std::string_view::npos) {
+            return "после " + name + " не задано значение " + cut(rest, " required ", " missing");
+        }
+        if (rest.starts_with("At Most 1 required but received ")) {
+            return name + " задан больше одного раза";
+        }
+        if (rest.starts_with("At Most ")) {
+            return "после " + name +
+                   " задано значений: " + std::string(rest.substr(rest.rfind(' ') + 1)) +
+                   ", а можно не больше " + cut(rest, "At Most ", " required");
+        }
+        if (rest.starts_with("At least ")) {
+            return "после " + name + " нужно значений: " + cut(rest, "At least ", " required") +
+                   ", а задано: " + std::string(rest.substr(rest.rfind(' ') + 1));
+        }
+        const std::size_t notIn = rest.find(" not in {");
+        if (notIn != std::string_view::npos && rest.ends_with("}")) {
+            return name + ": \"" + std::string(rest.substr(0, notIn)) +
+                   "\" - нет такого значения (возможны: " + cut(rest, " not in {", "}") + ")";
+        }
+    }
+    for (const auto& [word, russian] :
+         {std::pair<std::string_view, std::string_view>{" excludes ", " нельзя задавать вместе с "},
+          {" requires ", " задается только вместе с "}}) {
+        const std::size_t at = m.find(word);
+        if (at != std::string_view::npos && m.starts_with("-")) {
+            return std::string(m.substr(0, at)) + std::string(russian) +
+                   std::string(m.substr(at + word.size()));
+        }
+    }
+    return message;
 }
 
 // The terminal shows the tool's text, never a control sequence that a name
@@ -354,6 +433,37 @@ int TCliApp::Run(int argc, const char* const* argv) {
                    "запятая, иначе через \",\")")
         ->excludes(sweepJson);
 
+    CLI::App* recordCommand = app.add_subcommand(
+        "record", "Расчет в PDF: условия, нагрузки, конструкция с чертежом и все проверки");
+    TRecordArgs recordArgs;
+    recordCommand->add_option("PROJECT", recordArgs.Project, "файл проекта (.rrc)")
+        ->required()
+        ->type_name("");
+    recordCommand
+        ->add_option("--variant", recordArgs.Variant,
+                     "расчет K-го варианта списка подбора (по умолчанию - конструкция при "
+                     "максимальных толщинах слоев)")
+        ->type_name("K")
+        ->check(CLI::Validator(CheckPosition, "", "position"));
+    recordCommand
+        ->add_option(
+            "--options", recordArgs.Options,
+            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
+        ->type_name("N")
+        ->transform(WholeNumberIn(0, 63));
+    recordCommand
+        ->add_option("--max-combinations", recordArgs.MaxCombinations,
+                     kadrix::Format("наибольшее допустимое число сочетаний толщин при подборе "
+                                    "(по умолчанию %d)",
+                                    MaxVariantCount))
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    recordCommand
+        ->add_option("-o,--output", recordArgs.Output, "файл PDF, в который записать расчет")
+        ->required()
+        ->type_name("FILE.pdf")
+        ->check(CLI::Validator(CheckFileName, "", "file"));
+
     CLI::App* materials = app.add_subcommand(
         "materials", "Кодификатор материалов: дерево материалов и дополнительные материалы");
     std::string code;
@@ -367,7 +477,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return app.exit(e, out_, err_);  // --help
         }
-        return UsageError(e.what());
+        return UsageError(RussianUsage(e.what()));
     }
     // A report, a drawing or a sheet written over the project would replace
     // the design. The same file may be named many ways (a link, "./"), so
@@ -378,6 +488,7 @@ int TCliApp::Run(int argc, const char* const* argv) {
         {reportProject, reportOutput},
         {selectArgs.Project, selectArgs.Drawing.empty() ? std::string() : selectArgs.Drawing[1]},
         {selectArgs.Project, selectArgs.Table.empty() ? std::string() : selectArgs.Table[1]},
+        {recordArgs.Project, recordArgs.Output},
     };
     for (const auto& [input, written] : outputs) {
         std::error_code ec;
@@ -408,6 +519,9 @@ int TCliApp::Run(int argc, const char* const* argv) {
     }
     if (sweep->parsed()) {
         return RunSweep(sweepArgs);
+    }
+    if (recordCommand->parsed()) {
+        return RunRecord(recordArgs);
     }
     if (materials->parsed()) {
         return RunMaterials(code);
@@ -703,22 +817,8 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
                 args.Cheapest > 0 ? SelectCheapestConstructions(std::move(selected), args.Cheapest,
                                                                 settings, context)
                                   : SelectConstructions(std::move(selected), settings, context);
-            switch (result.Outcome) {
-                case TSelectionOutcome::InvalidRanges:
-                    ShowMessages(kRangeMessagesCaption, result.Report);
-                    return kExitError;
-                case TSelectionOutcome::TooMany:
-                    err_ << result.Message << std::endl;
-                    return kExitError;
-                case TSelectionOutcome::NoneFound:
-                    err_ << kNoVariantMessage << std::endl;
-                    if (result.ReportError) {
-                        std::rethrow_exception(result.ReportError);
-                    }
-                    ShowMessages(kMaxThicknessCaption, result.Report);
-                    return kExitFailed;
-                case TSelectionOutcome::Found:
-                    break;
+            if (const std::optional<int> code = ShowUnlisted(result)) {
+                return *code;
             }
             const TVariantList& variants = *result.Variants;
             if (result.LimitReached) {
@@ -949,6 +1049,58 @@ void TCliApp::PrintSweepJson(const TDesign& design, const TSensitivityInput& inp
         document["points"].push_back(std::move(item));
     }
     out_ << document.dump(2) << '\n';
+}
+
+std::optional<int> TCliApp::ShowUnlisted(const TSelectionResult& result) {
+    switch (result.Outcome) {
+        case TSelectionOutcome::InvalidRanges:
+            ShowMessages(kRangeMessagesCaption, result.Report);
+            return kExitError;
+        case TSelectionOutcome::TooMany:
+            err_ << result.Message << std::endl;
+            return kExitError;
+        case TSelectionOutcome::NoneFound:
+            err_ << kNoVariantMessage << std::endl;
+            if (result.ReportError) {
+                std::rethrow_exception(result.ReportError);
+            }
+            ShowMessages(kMaxThicknessCaption, result.Report);
+            return kExitFailed;
+        case TSelectionOutcome::Found:
+            break;
+    }
+    return std::nullopt;
+}
+
+int TCliApp::RunRecord(const TRecordArgs& args) {
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            TDesign design;
+            ReadProjectFile(design, args.Project);
+            design.SetCalcOptions(args.Options);
+            TCalculationRecord record;
+            if (args.Variant > 0) {
+                TDesign selected = design;
+                TTerminalProgress progress(err_);
+                TSelectionSettings settings;
+                settings.MaxCombinations = args.MaxCombinations;
+                settings.LimitPlace = "--max-combinations";
+                const TSelectionResult result =
+                    SelectConstructions(std::move(selected), settings, Context(&progress));
+                if (const std::optional<int> code = ShowUnlisted(result)) {
+                    return *code;
+                }
+                const TRecordSelection selection{result.Variants.get(), args.Variant};
+                record = BuildCalculationRecord(design, &selection, Context(&progress));
+            } else {
+                record = BuildCalculationRecord(design, nullptr, Context());
+            }
+            WriteRecordPdf(record, args.Output);
+            err_ << kadrix::Format("Расчет записан в файл %s", args.Output) << std::endl;
+            return record.Passed ? kExitOk : kExitFailed;
+        },
+        kExitStopped);
 }
 
 int TCliApp::RunMaterials(const std::string& code) {

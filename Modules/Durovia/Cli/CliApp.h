@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct TMatRec;
 //     sweep PROJECT.rrc --input NAME --from A --to B --points N [--options N]
 //           [--jobs N] [--max-combinations N] [--json | --csv]
 //     sweep PROJECT.rrc --input list
+//     record PROJECT.rrc [--variant K] [--options N] [--max-combinations N] --output FILE.pdf
 //     materials [--code N]
 // A warning of the method that does not stop a calculation goes to `err`.
 class TCliApp final : private TWarningSink {
@@ -67,6 +69,15 @@ class TCliApp final : private TWarningSink {
         bool Csv = false;
     };
 
+    // What the record command was asked for.
+    struct TRecordArgs {
+        std::string Project;
+        int Variant = 0;  // listed position of a selection, 1-based; 0: the maximum thicknesses
+        int Options = kNewCalcOptions;
+        std::int64_t MaxCombinations = MaxVariantCount;
+        std::string Output;
+    };
+
     // Both streams must outlive the application.
     TCliApp(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
@@ -92,6 +103,11 @@ class TCliApp final : private TWarningSink {
     TRunContext Context(TProgressSink* progress = nullptr) { return {progress, this}; }
     void ShowWarning(const std::string& text) override;
     int RunSelect(const TSelectArgs& args);
+    // Tells what a selection that found nothing to list found instead, as
+    // the select command tells it, and gives its exit code; nothing for a
+    // selection that found variants.
+    std::optional<int> ShowUnlisted(const TSelectionResult& result);
+    int RunRecord(const TRecordArgs& args);
     void PrintVariants(const TDesign& design, const TVariantList& variants);
     // `checked`: the combinations the cheapest-first search checked, or −1
     // for the whole selection.

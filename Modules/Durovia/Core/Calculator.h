@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,16 @@ struct TCheckResult {
     std::optional<TThicknessFigures> Thickness;
 
     explicit operator bool() const { return Passed; }
+};
+
+// One check of the whole calculation report of a variant: the heading it
+// runs under, where its own lines are in the report and what it found.
+struct TCheckPart {
+    int Option = 0;  // the check's bit of CalcOptions
+    std::string Heading;
+    std::size_t FirstLine = 0;  // the first line after the heading's block
+    std::size_t EndLine = 0;    // one past the check's last line
+    TCheckResult Result;
 };
 
 // How a calculator reads what does not change from one thickness vector to
@@ -178,7 +189,9 @@ class TCalculator {
 
     // Every check chosen in CalcOptions; with `report`, the whole calculation
     // report: header, construction, then each check under its heading.
-    bool VariantCheck(const std::vector<double>& thicknesses, bool report);
+    // `parts`, when given, gets one entry per check run, in order.
+    bool VariantCheck(const std::vector<double>& thicknesses, bool report,
+                      std::vector<TCheckPart>* parts = nullptr);
     // The loads, construction and material sections of the report.
     void ConstructionReport(const std::vector<double>& thicknesses);
     // The maximum thickness of every layer, the slab raised to the

@@ -181,7 +181,10 @@ void TConstructionDrawing::Execute() {
     const double right = std::max(legendWidth, kPavementWidth) + left + 24;
     const double xt = right / 2 - 2;
     maker.Text(1, Title, xt, 1.2 * h, h, 0, 1, 0);
-    maker.Text(1, kadrix::Format("Вариант %d", VariantNumber), xt, 3.4 * h, h, 0, 1, 0);
+    maker.Text(1,
+               VariantNumber > 0 ? kadrix::Format("Вариант %d", VariantNumber)
+                                 : std::string(kMaxThicknessTitle),
+               xt, 3.4 * h, h, 0, 1, 0);
     maker.Rectangle(kFrameLeft, 0, right, bottom - 4, 0);
     maker.Rectangle(kFrameLeft, 0, right, 5 * h, 0);
 }

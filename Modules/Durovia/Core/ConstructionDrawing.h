@@ -47,12 +47,16 @@ class TRoadBedLayers {
 
 // TConstructionDrawing is the drawer of the construction drawing: it lays the
 // layers out in drawing units of centimetres of the construction.
+// The title block's second line for the construction at the maximum
+// thicknesses, which is no listed variant.
+inline constexpr const char* kMaxThicknessTitle = "При максимальных толщинах слоев";
+
 class TConstructionDrawing : public TRoadBedLayers {
   public:
     kadrix::TDrawing* Drawing = nullptr;  // the target; not owned
     double TextHeight = 0;
-    int VariantNumber = 0;
-    double Modulus = 0;  // MPa, printed on the surface
+    int VariantNumber = 0;  // "Вариант N"; 0: kMaxThicknessTitle
+    double Modulus = 0;     // MPa, printed on the surface
     std::string Title;
 
     // Draws everything into Drawing; raises "Drawing not assigned!" without
@@ -61,7 +65,8 @@ class TConstructionDrawing : public TRoadBedLayers {
 };
 
 // The drawing of a variant of the design (thicknesses from the slab down) as
-// the variants window makes it for its row `variantNumber` − 1: the drawing is
+// the variants window makes it for its row `variantNumber` − 1 (0: the
+// construction at the maximum thicknesses): the drawing is
 // reset, the layers take their kinds from the layer parameter table, and the
 // modulus is that of the base under a concrete slab or of the whole surface.
 // Works on its own copy of the design; the wait cursor and the warnings go to

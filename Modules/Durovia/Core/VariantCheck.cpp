@@ -128,33 +128,39 @@ void TCalculator::ConstructionReport(const std::vector<double>& thicknesses) {
     }
 }
 
-bool TCalculator::VariantCheck(const std::vector<double>& thicknesses, bool report) {
+bool TCalculator::VariantCheck(const std::vector<double>& thicknesses, bool report,
+                               std::vector<TCheckPart>* parts) {
     if (report) {
         WriteReportHeader();
         ConstructionReport(thicknesses);
     }
     const int options = design_.CalcOptions();
     bool passed = true;
-    const auto run = [&](TCheckMember check, const char* heading) {
+    const auto run = [&](int option, TCheckMember check, const char* heading) {
         if (report) {
             AddHeading(report_, heading);
         }
-        if (!(this->*check)(thicknesses, report)) {
+        const std::size_t first = report_.Lines().size();
+        TCheckResult result = (this->*check)(thicknesses, report);
+        if (!result) {
             passed = false;
+        }
+        if (parts) {
+            parts->push_back({option, heading, first, report_.Lines().size(), std::move(result)});
         }
     };
     for (const TCheck& check : kChecks) {
         if (options & check.Option) {
-            run(check.Check, check.Heading);
+            run(check.Option, check.Check, check.Heading);
         }
     }
     if (options & calc_option::Frost) {
-        run(&TCalculator::FrostCheck, "Проверка морозоустойчивости");
+        run(calc_option::Frost, &TCalculator::FrostCheck, "Проверка морозоустойчивости");
     }
     if (options & calc_option::Drainage) {
         for (const TDrainageScheme& scheme : kDrainageSchemes) {
             if (design_.Flag(scheme.Flag)) {
-                run(scheme.Check, scheme.Heading);
+                run(calc_option::Drainage, scheme.Check, scheme.Heading);
             }
         }
     }
@@ -245,14 +251,25 @@ TCheckReport RunVariantReport(TDesign design, const TRunContext& context) {
 
 TCheckReport RunVariantCheck(TDesign design, const std::vector<double>& thicknesses,
                              const TRunContext& context) {
+    TVariantChecks checks = RunVariantChecks(std::move(design), thicknesses, context);
+    return {checks.Passed, std::move(checks.Report)};
+}
+
+TVariantChecks RunVariantChecks(TDesign design, const std::vector<double>& thicknesses,
+                                const TRunContext& context) {
     TWarnings warnings(context.Warnings);
     TCalculator calc(design, ExtraMaterials(), &warnings);
     // The report of a construction of very many layers takes a while: the
     // face's stop is heard meanwhile.
     TProgress progress(context.Progress);
     calc.SetStopCheck([&progress] { progress.CheckStop(); });
-    const bool passed = calc.VariantCheck(thicknesses, true);
-    return {passed, std::move(calc.Report())};
+    TVariantChecks checks;
+    checks.Passed = calc.VariantCheck(thicknesses, true, &checks.Checks);
+    checks.Report = std::move(calc.Report());
+    // Each heading's block is an empty line, the heading and an empty line.
+    checks.OpeningLines =
+        checks.Checks.empty() ? checks.Report.Lines().size() : checks.Checks.front().FirstLine - 3;
+    return checks;
 }
 
 }  // namespace durovia

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Calculator.h"
 #include "Design.h"
 #include "Messages.h"
 #include "RunContext.h"
@@ -55,5 +56,18 @@ TCheckReport RunVariantReport(TDesign design, const TRunContext& context = {});
 // first): the report of a listed variant.
 TCheckReport RunVariantCheck(TDesign design, const std::vector<double>& thicknesses,
                              const TRunContext& context = {});
+
+// The whole report of a variant told apart check by check: the report
+// RunVariantCheck gives, the number of its opening lines (the design
+// conditions, the loads, the construction and its materials, before the
+// first check's heading) and each check with its lines and its figures.
+struct TVariantChecks {
+    bool Passed = true;
+    TReport Report;
+    std::size_t OpeningLines = 0;
+    std::vector<TCheckPart> Checks;
+};
+TVariantChecks RunVariantChecks(TDesign design, const std::vector<double>& thicknesses,
+                                const TRunContext& context = {});
 
 }  // namespace durovia

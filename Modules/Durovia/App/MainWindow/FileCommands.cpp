@@ -1,5 +1,6 @@
-// The main window's file commands: New, Open, Save, Save As, the recent
-// files, closing, and a project dropped on the window.
+// The main window's file commands: New, Open, Save, Save As, the calculation
+// record in PDF, the recent files, closing, and a project dropped on the
+// window.
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +18,7 @@
 #include "Platform/SettingsDialog.h"
 #include "Platform/WindowHelpers.h"
 #include "ProjectFile.h"
+#include "Reports/RecordCommand.h"
 
 namespace durovia {
 
@@ -37,6 +39,11 @@ void TMainWindow::ShowProjectFileName(const QString& path) {
 
 void TMainWindow::RunGuardedCommand(const std::function<void()>& command) {
     RunGuarded(prompts_, this, command);
+}
+
+void TMainWindow::miFileSaveRecordClick() {
+    SaveRecordCommand(prompts_, this, design_, nullptr, -1,
+                      ProposedRecordFile(Qs(document_.FileName())));
 }
 
 void TMainWindow::ConfirmSaveChanges() {

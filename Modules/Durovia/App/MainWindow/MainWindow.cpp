@@ -105,6 +105,7 @@ void TMainWindow::CreateActions() {
         {"miFileOpen", "&Открыть...", &TMainWindow::miFileOpenClick},
         {"miFileSave", "&Сохранить", &TMainWindow::miFileSaveClick},
         {"miFileSaveAs", "Сохранить &как...", &TMainWindow::miFileSaveAsClick},
+        {"miFileSaveRecord", "Сохранить &расчет в PDF...", &TMainWindow::miFileSaveRecordClick},
         {"miFileSettings", "&Параметры...", &TMainWindow::miFileSettingsClick},
         {"miFileExit", "&Выход", nullptr},
         {"miCalcAll", "&Подбор конструкции...", &TMainWindow::miCalcAllClick},
@@ -160,6 +161,8 @@ void TMainWindow::CreateMenus() {
     for (const char* name : {"miFileNew", "miFileOpen", "miFileSave", "miFileSaveAs"}) {
         miFile_->addAction(action(name));
     }
+    miFile_->addSeparator();
+    miFile_->addAction(action("miFileSaveRecord"));
     miFile_->addSeparator();
     miFile_->addAction(action("miFileSettings"));
     recentSeparator_ = miFile_->addSeparator();

@@ -85,6 +85,9 @@ class TMainWindow : public QMainWindow {
     void miFileOpenClick();
     void miFileSaveClick();
     void miFileSaveAsClick();
+    // The calculation record of the design at its maximum thicknesses, as a
+    // PDF (SaveRecordCommand).
+    void miFileSaveRecordClick();
     void miFileSettingsClick();
     void miCalcAllClick();
     void miCalcLoadingsClick();

@@ -26,6 +26,7 @@
 #include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
+#include "Reports/RecordCommand.h"
 #include "Reports/ReportWindow.h"
 #include "ResultSheet.h"
 #include "VariantCheck.h"
@@ -197,23 +198,28 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     btnDrawings_ = new QPushButton(QStringLiteral("&Чертеж"), this);
     btnDrawings_->setObjectName(QStringLiteral("btnDrawings"));
     btnDrawings_->setToolTip(QStringLiteral("Чертеж конструкции выбранного варианта (DXF)"));
+    btnRecord_ = new QPushButton(QStringLiteral("&PDF"), this);
+    btnRecord_->setObjectName(QStringLiteral("btnRecord"));
+    btnRecord_->setToolTip(
+        QStringLiteral("Расчет выбранного варианта для пояснительной записки (PDF)"));
     btnClose_ = new QPushButton(QStringLiteral("&Закрыть"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
 
     connect(btnReport_, &QPushButton::clicked, this, &TVariantsWindow::btnReportClick);
     connect(bbResult_, &QPushButton::clicked, this, &TVariantsWindow::bbResultClick);
     connect(btnDrawings_, &QPushButton::clicked, this, &TVariantsWindow::btnDrawingsClick);
+    connect(btnRecord_, &QPushButton::clicked, this, &TVariantsWindow::btnRecordClick);
     connect(btnClose_, &QPushButton::clicked, this, &TVariantsWindow::reject);
 
-    // The four buttons are of one size, the one with the picture included.
+    // The buttons are of one size, the one with the picture included.
     QSize buttonSize;
-    for (QPushButton* button : {btnReport_, bbResult_, btnDrawings_, btnClose_}) {
+    for (QPushButton* button : {btnReport_, bbResult_, btnDrawings_, btnRecord_, btnClose_}) {
         buttonSize = buttonSize.expandedTo(button->sizeHint());
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(stVarCount_);
     buttons->addStretch(1);
-    for (QPushButton* button : {btnReport_, bbResult_, btnDrawings_, btnClose_}) {
+    for (QPushButton* button : {btnReport_, bbResult_, btnDrawings_, btnRecord_, btnClose_}) {
         button->setFixedSize(buttonSize);
         buttons->addWidget(button);
     }
@@ -417,6 +423,15 @@ void TVariantsWindow::btnDrawingsClick() {
     if (saved && !path.isEmpty()) {
         ShowDrawing(prompts_, this, path);
     }
+}
+
+void TVariantsWindow::btnRecordClick() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    SaveRecordCommand(prompts_, this, design_, &variants_, row,
+                      ProposedFileName(row, QStringLiteral("pdf")));
 }
 
 void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,

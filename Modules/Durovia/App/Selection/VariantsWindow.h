@@ -31,7 +31,8 @@ class TPrompts;
 // cross-section of the selected variant. For the selected variant "Отчет..."
 // shows the whole calculation report, "Таблица" fills the results sheet
 // (a Word document) and opens it, "Чертеж" saves the construction drawing as
-// DXF and shows it. Without a selected row the three do nothing. "Закрыть"
+// DXF and shows it, "PDF" saves the calculation record. Without a selected
+// row the four do nothing. "Закрыть"
 // and Escape close the window. An error of a command is shown in the error
 // box and the window stays. The window can be made larger than it opens; it
 // opens where and as large as it was last closed, and the list's columns as
@@ -67,6 +68,9 @@ class TVariantsWindow : public QDialog {
     void btnReportClick();
     void bbResultClick();
     void btnDrawingsClick();
+    // The calculation record of the selected variant as a PDF
+    // (SaveRecordCommand).
+    void btnRecordClick();
 
   protected:
     // The preview is fitted once the window has its size.
@@ -94,6 +98,7 @@ class TVariantsWindow : public QDialog {
     QPushButton* btnReport_ = nullptr;
     QPushButton* bbResult_ = nullptr;
     QPushButton* btnDrawings_ = nullptr;
+    QPushButton* btnRecord_ = nullptr;
     QPushButton* btnClose_ = nullptr;
 
     // The preview drawings of the rows seen so far; a row whose drawing

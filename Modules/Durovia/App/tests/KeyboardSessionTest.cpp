@@ -326,8 +326,8 @@ class KeyboardSessionTest : public QObject {
         Press(Qt::Key_F9);
         QCOMPARE(prompts.Waiting(), 0);
         QVERIFY(variants > 1);
-        QCOMPARE(chain,
-                 QStringList({"lvVariants", "btnReport", "bbResult", "btnDrawings", "btnClose"}));
+        QCOMPARE(chain, QStringList({"lvVariants", "btnReport", "bbResult", "btnDrawings",
+                                     "btnRecord", "btnClose"}));
         QCOMPARE(captions.back(), QStringLiteral("Результаты расчетов"));
         QVERIFY2(prompts.Boxes.empty(), qPrintable(prompts.LastBox()));
         // The sheet is a Word document, handed to the desktop.

@@ -30,8 +30,8 @@ fi
 
 # Every picture the source names is in the PDF.
 pictures=$(pdfimages -list "$pdf" | tail -n +3 | wc -l)
-if [ "$pictures" -lt 19 ]; then
-  echo "the manual holds $pictures pictures, fewer than the 19 of its source"
+if [ "$pictures" -lt 21 ]; then
+  echo "the manual holds $pictures pictures, fewer than the 21 of its source"
   status=1
 fi
 exit $status

@@ -2,7 +2,8 @@
 // main window on each of its tabs with a sample project, its "Расчет" menu
 // with the letters and the shortcuts of the checks, the dialogs, the
 // report, variants and drawing windows, an error box and the selection's
-// refusal, the start picture, the About box and the help window.
+// refusal, two pages of the calculation record, the start picture, the About
+// box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <cstdio>
 
 #include "CadGlb.h"
+#include "CalculationRecord.h"
 #include "Calculator.h"
 #include "ConstructionDrawing.h"
 #include "Design.h"
@@ -36,6 +38,7 @@
 #include "Materials.h"
 #include "Platform/AppSettings.h"
 #include "Platform/Prompts.h"
+#include "RecordPdf.h"
 #include "Reports/ReportWindow.h"
 #include "Selection.h"
 #include "Selection/ProgressForm.h"
@@ -47,6 +50,13 @@
 using namespace durovia;
 
 namespace {
+
+bool SavePicture(const QImage& picture, const QString& dir, const char* name) {
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    const bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
 
 bool Save(QWidget& widget, const QString& dir, const char* name) {
     widget.show();
@@ -165,6 +175,18 @@ int main(int argc, char** argv) {
         ok = Save(view, out, "drawing-view") && ok;
         view.hide();
         QFile::remove(dxf);
+
+        // The calculation record of the cheapest variant: its title page and
+        // the page where its first check begins.
+        const TRecordSelection cheapest{selection.Variants.get(), 1};
+        std::vector<TOutlineEntry> outline;
+        const std::vector<QImage> pages = CalculationRecordPages(
+            BuildCalculationRecord(window.Design(), &cheapest), 90, {}, &outline);
+        ok = SavePicture(pages.front(), out, "record-title") && ok;
+        // Section 4: the summary, the opening of the report, then the checks.
+        ok = SavePicture(pages[std::size_t(outline.at(3).Children.at(2).Page)], out,
+                         "record-check") &&
+             ok;
     }
 
     // Two messages as the window shows them: a number that does not convert,

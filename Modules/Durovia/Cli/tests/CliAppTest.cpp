@@ -365,6 +365,89 @@ TEST_F(CliAppTest, FailingDesignExitsWithThreeAndKeepsItsReport) {
     EXPECT_EQ(none.out.rfind("            Результаты расчета \n", 0), 0U);
 }
 
+// The record command: each mistake of its command line said in Russian
+// before anything is computed or written.
+TEST_F(CliAppTest, RecordRefusesItsMistakesInRussian) {
+    TempDir dir;
+    const std::string pdf = dir.File("расчет.pdf");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"record"}, "не задан файл проекта"},
+        {{"record", kHighway}, "не задан обязательный параметр --output"},
+        {{"record", kHighway, "-o"}, "после --output не задано значение FILE.pdf"},
+        {{"record", kHighway, "-o", ""}, "--output: не задано имя файла"},
+        {{"record", kHighway, "-o", pdf, "--variant"}, "после --variant не задано значение K"},
+        {{"record", kHighway, "-o", pdf, "--variant", "0"},
+         "--variant: номер варианта \"0\" должен быть целым числом больше нуля"},
+        {{"record", kHighway, "-o", pdf, "--variant", "1,5"},
+         "--variant: номер варианта \"1,5\" должен быть целым числом больше нуля"},
+        {{"record", kHighway, "-o", pdf, "--variant", "1", "--variant", "2"},
+         "--variant задан больше одного раза"},
+        {{"record", kHighway, "-o", pdf, "--options", "64"},
+         "--options: значение \"64\" должно быть целым числом от 0 до 63"},
+        {{"record", kHighway, "-o", pdf, "--max-combinations", "0"},
+         "--max-combinations: значение \"0\" должно быть целым числом от 1 до 1000000000"},
+        {{"record", kHighway, "-o", pdf, "--json"}, "лишний аргумент: --json"},
+        {{"record", kHighway, "-o", pdf, "один", "два"}, "лишние аргументы: один два"},
+        {{"record", kHighway, "-o", kHighway},
+         "файл \"" + kHighway +
+             "\" - это файл проекта; результат в него не записывается, проект остается как был"},
+        {{}, "не задана команда (loads, check, report, select, record или materials)"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "Ошибка в командной строке: " + c.message + "\nСправка: durovia-cli --help\n");
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+}
+
+// The record of the design at its maximum thicknesses or of a listed
+// variant; a design that fails is recorded and exits as report does.
+TEST_F(CliAppTest, RecordWritesTheDocument) {
+    TempDir dir;
+    const std::string pdf = dir.File("расчет.pdf");
+    const std::string thin = ThinSlabProject(dir);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    // Made twice in one process: the tool's Qt application comes and goes
+    // with the command.
+    const Case cases[] = {
+        {{"record", kHighway, "-o", pdf}, 0, "Расчет записан в файл " + pdf + "\n"},
+        {{"record", kHighway, "--variant", "13", "-o", pdf},
+         0,
+         "Расчет записан в файл " + pdf + "\n"},
+        {{"record", thin, "--options", "1", "-o", pdf}, 3, "Расчет записан в файл " + pdf + "\n"},
+        {{"record", kHighway, "--variant", "14", "-o", dir.File("нет.pdf")},
+         1,
+         "Нет варианта с номером 14: всего 13 вариантов\n"},
+        {{"record", thin, "--variant", "1", "-o", dir.File("нет.pdf")},
+         3,
+         "Ни одна из конструкций не удовлетворяет заданным условиям\n"
+         "Расчеты при максимальных толщинах\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(pdf);
+        std::vector<std::string> args = {"--decimal-separator", ","};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, c.code) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, c.err);
+        if (c.code == 0 || r.err.starts_with("Расчет записан")) {
+            EXPECT_EQ(kadrix::ReadWholeFile(pdf).substr(0, 5), "%PDF-");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("нет.pdf")));
+}
+
 TEST_F(CliAppTest, SelectListsTheVariantsCheapestFirst) {
     const Result r = Run({"--decimal-separator", ",", "select", kLocal});
     EXPECT_EQ(r.code, 0) << r.err;
