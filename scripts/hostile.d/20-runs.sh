@@ -186,15 +186,16 @@ run: Ctrl+C in a huge design during its one check|27|check
 run: Ctrl+C in a huge design during the report at the maximum thicknesses|1|report
 EOF
 
-# Passing variants that do not fit under a 70 MB address space (the tool
-# selects the sample in less than 20 MB; its 624 340 variants need about 100
-# MB): the count found and the advice, never "std::bad_alloc". One worker:
+# Passing variants that do not fit under a 130 MB address space (the tool,
+# which links Qt Gui for the calculation record, starts in about 90 MB and
+# selects the sample in less than 20 MB more; its 624 340 variants need about
+# 100 MB): the count found and the advice, never "std::bad_alloc". One worker:
 # each thread's own heap would take a part of so small a space. The count is
 # grouped by threes with no-break spaces and agrees with its noun.
 name="run: variants that do not fit in memory are said in Russian"
 if wanted "$name"; then
   runs_project "$work/long.rrc" 36=18 37=37 38=0,1 42=14 43=20 44=0,1 48=60 49=159 50=1
-  run -t 120 -m 70 "$cli" --decimal-separator "," select "$work/long.rrc" \
+  run -t 120 -m 130 "$cli" --decimal-separator "," select "$work/long.rrc" \
     --max-combinations 100000000 --jobs 1
   said="$(sed -E 's/^(Найден [0-9  ]+ вариант, удовлетворяющий|Найдено [0-9  ]+ варианта?о?в?, удовлетворяющих) условиям; их список не помещается в памяти\. Уменьшите диапазон толщин либо увеличьте шаг перебора\.$/the count and the advice/' <<<"$ERR")"
   check "$name" "1: the count and the advice" "$RC: $said"
