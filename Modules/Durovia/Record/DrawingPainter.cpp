@@ -88,6 +88,26 @@ class TWalker {
     const TVisit& visit_;
 };
 
+// The arc a bulge draws from `a` to `b` (chord length `chord`, above 0):
+// its centre, radius, the angle it starts at and the angle it sweeps,
+// counter-clockwise when positive.
+struct TBulgeArc {
+    QPointF Centre;
+    double Radius;
+    double Start;
+    double Sweep;
+};
+
+TBulgeArc BulgeArc(const QPointF& a, const QPointF& b, double chord, double bulge) {
+    TBulgeArc arc;
+    arc.Sweep = 4 * std::atan(bulge);
+    const QPointF left(-(b.y() - a.y()) / chord, (b.x() - a.x()) / chord);
+    arc.Centre = (a + b) / 2 + left * (chord * (1 - bulge * bulge) / (4 * bulge));
+    arc.Radius = std::hypot(a.x() - arc.Centre.x(), a.y() - arc.Centre.y());
+    arc.Start = std::atan2(a.y() - arc.Centre.y(), a.x() - arc.Centre.x());
+    return arc;
+}
+
 // The points of a polyline, each arc of a bulge as short chords.
 QPolygonF PolylinePoints(const kadrix::TPolyline& polyline) {
     QPolygonF points;
@@ -104,17 +124,12 @@ QPolygonF PolylinePoints(const kadrix::TPolyline& polyline) {
         const QPointF b(to.X, to.Y);
         const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
         if (from.Bulge != 0 && chord > 0) {
-            const double bulge = from.Bulge;
-            const double sweep = 4 * std::atan(bulge);
-            const QPointF left(-(b.y() - a.y()) / chord, (b.x() - a.x()) / chord);
-            const QPointF centre = (a + b) / 2 + left * (chord * (1 - bulge * bulge) / (4 * bulge));
-            const double radius = std::hypot(a.x() - centre.x(), a.y() - centre.y());
-            const double start = std::atan2(a.y() - centre.y(), a.x() - centre.x());
+            const TBulgeArc arc = BulgeArc(a, b, chord, from.Bulge);
             const int steps =
-                std::max(2, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 36))));
+                std::max(2, int(std::ceil(std::abs(arc.Sweep) / (std::numbers::pi / 36))));
             for (int k = 1; k < steps; ++k) {
-                const double t = start + sweep * k / steps;
-                points.append(centre + QPointF(std::cos(t), std::sin(t)) * radius);
+                const double t = arc.Start + arc.Sweep * k / steps;
+                points.append(arc.Centre + QPointF(std::cos(t), std::sin(t)) * arc.Radius);
             }
         }
         points.append(b);
@@ -138,16 +153,12 @@ QPainterPath PolylinePath(const kadrix::TPolyline& polyline) {
             path.lineTo(b);
             continue;
         }
-        const double bulge = from.Bulge;
-        const double sweep = 4 * std::atan(bulge);  // counter-clockwise when positive
-        const QPointF left(-(b.y() - a.y()) / chord, (b.x() - a.x()) / chord);
-        const QPointF centre = (a + b) / 2 + left * (chord * (1 - bulge * bulge) / (4 * bulge));
-        const double radius = std::hypot(a.x() - centre.x(), a.y() - centre.y());
-        const double start = std::atan2(a.y() - centre.y(), a.x() - centre.x());
+        const TBulgeArc arc = BulgeArc(a, b, chord, from.Bulge);
         // QPainterPath's angles turn counter-clockwise with y up as the
         // drawing's do; the path is mapped to the page afterwards.
-        const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-        path.arcTo(box, -start * 180 / std::numbers::pi, -sweep * 180 / std::numbers::pi);
+        const QRectF box(arc.Centre.x() - arc.Radius, arc.Centre.y() - arc.Radius, 2 * arc.Radius,
+                         2 * arc.Radius);
+        path.arcTo(box, -arc.Start * 180 / std::numbers::pi, -arc.Sweep * 180 / std::numbers::pi);
     }
     if (polyline.Closed) {
         path.closeSubpath();
