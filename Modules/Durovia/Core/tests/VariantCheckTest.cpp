@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Calculator.h"
+#include "StrengthMargins.h"
 #include "TestUtil.h"
 
 namespace durovia {
@@ -176,6 +177,72 @@ TEST_F(VariantCheckTest, CommandsReturnTheirReportAndWarnOnce) {
               }),
               "Не задана надежность");
     EXPECT_EQ(warnings.texts, std::vector<std::string>{kTwoConcreteLayersWarning});
+}
+
+// The margins chart's bars: K / Kтреб of each layer a strength check
+// examined, actual over required thickness of the frost and drainage checks,
+// the check's verdict kept even where the ratio rounds to 1, and nothing for
+// a criterion that requires nothing.
+TEST(StrengthMarginsTest, OneBarPerCriterionWithTheChecksVerdict) {
+    using namespace calc_option;
+    TCheckResult shear{
+        false, {{1, 0.2L, 0.1L, 2.0L, 1.0L, true}, {2, 0.3L, 0.3L, 0.999L, 1.0L, false}}, {}};
+    TCheckResult slab{true, {{0, 3.0L, 2.0L, 1.5L, 0.0L, true}}, {}};
+    TCheckResult frost{true, {}, TThicknessFigures{-1, 50.0L, 65.0L}};
+    TCheckResult drainage{false, {}, TThicknessFigures{3, 40.0L, 30.0L}};
+    TCheckResult noDrainage{true, {}, TThicknessFigures{3, 0.0L, 30.0L}};
+    const std::vector<TCheckPart> parts = {
+        {Shear, "Расчет по сдвигу", 0, 0, shear},
+        {Slab, "Расчет бетонной плиты на изгиб", 0, 0, slab},
+        {Frost, "Проверка морозоустойчивости", 0, 0, frost},
+        {Drainage, "Расчет дренирующего слоя с ровиком", 0, 0, drainage},
+        {Drainage, "Расчет дренирующего слоя по принципу поглощения", 0, 0, noDrainage},
+    };
+    const std::vector<TStrengthMargin> margins = StrengthMargins(parts);
+    ASSERT_EQ(margins.size(), 4u);
+    const struct {
+        const char* label;
+        int layer;
+        long double ratio;
+        bool passed;
+    } kExpected[] = {{"Сдвиг, слой 2", 1, 2.0L, true},
+                     {"Сдвиг, слой 3", 2, 0.999L, false},
+                     {"Морозоустойчивость", -1, 1.3L, true},
+                     {"Дренаж с ровиком, слой 4", 3, 0.75L, false}};
+    for (std::size_t i = 0; i < margins.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(margins[i].Label, kExpected[i].label);
+        EXPECT_EQ(margins[i].Layer, kExpected[i].layer);
+        EXPECT_NEAR(double(margins[i].Ratio), double(kExpected[i].ratio), 1e-12);
+        EXPECT_EQ(margins[i].Passed, kExpected[i].passed);
+    }
+}
+
+// On a real variant the bars follow the checks' figures one for one.
+TEST_F(VariantCheckTest, MarginsFollowTheFiguresOfEveryCheck) {
+    design_.SetCalcOptions(1 | 2 | 4 | 8 | 32);
+    const TVariantChecks checks =
+        RunVariantChecks(design_, TCalculator(design_).MaxThicknessVector());
+    std::vector<TStrengthMargin> expected;
+    for (const TCheckPart& part : checks.Checks) {
+        for (const TCheckFigures& f : part.Result.Figures) {
+            expected.push_back({part.Option, "", f.Layer, "", f.K / f.Kreq, f.Passed});
+        }
+        if (part.Result.Thickness) {
+            expected.push_back({part.Option, "", part.Result.Thickness->Layer, "",
+                                part.Result.Thickness->Actual / part.Result.Thickness->Required,
+                                part.Result.Passed});
+        }
+    }
+    const std::vector<TStrengthMargin> margins = StrengthMargins(checks.Checks);
+    ASSERT_EQ(margins.size(), expected.size());
+    EXPECT_GE(margins.size(), 5u);
+    for (std::size_t i = 0; i < margins.size(); ++i) {
+        EXPECT_EQ(margins[i].Option, expected[i].Option);
+        EXPECT_EQ(margins[i].Layer, expected[i].Layer);
+        EXPECT_EQ(margins[i].Ratio, expected[i].Ratio);
+        EXPECT_EQ(margins[i].Passed, expected[i].Passed);
+    }
 }
 
 }  // namespace
