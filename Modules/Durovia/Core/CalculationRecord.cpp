@@ -11,6 +11,7 @@
 #include "Calculator.h"
 #include "ConstructionDrawing.h"
 #include "Materials.h"
+#include "StrengthMargins.h"
 #include "VariantCheck.h"
 #include "VariantsTable.h"
 
@@ -34,6 +35,12 @@ const std::array<std::pair<int, const char*>, 6> kOptionNames = {{
     {calc_option::Frost, "проверка морозоустойчивости"},
     {calc_option::Drainage, "расчет дренирующего слоя"},
 }};
+
+// What the bars of the margins chart measure.
+constexpr const char* kMarginsNote =
+    "Запас – отношение коэффициента прочности к требуемому, для морозоустойчивости и "
+    "дренирующего слоя – фактической толщины к требуемой; при запасе не менее 1 требование "
+    "выполнено, невыполненные требования выделены красным.";
 
 // Numbers of the record's tables print as the reports print them.
 std::string Fixed(long double value, int decimals) {
@@ -214,6 +221,14 @@ TRecordSection ChecksSection(const TDesign& design, const TVariantChecks& checks
         section.Items.push_back(TRecordText{{"Проверки конструкции не выбраны."}, false});
     } else {
         section.Items.push_back(std::move(summary));
+    }
+    if (const std::vector<TStrengthMargin> margins = StrengthMargins(checks.Checks);
+        !margins.empty()) {
+        TRecordChart chart{kStrengthMarginsCaption, {}, {kMarginsNote}};
+        for (const TStrengthMargin& m : margins) {
+            chart.Bars.push_back({m.Label, double(m.Ratio), Fixed(m.Ratio, 2), m.Passed});
+        }
+        section.Items.push_back(std::move(chart));
     }
 
     section.Items.push_back(TRecordHeading{"4.2 Исходные данные расчета"});

@@ -57,7 +57,23 @@ struct TRecordDrawing {
     std::string Caption;
 };
 
-using TRecordItem = std::variant<TRecordHeading, TRecordText, TRecordTable, TRecordDrawing>;
+// A bar chart of margins: one bar a criterion, its length the ratio of what
+// the construction gives to what is required, 1 marked; a failing bar stands
+// out. The value prints as the record's tables print it.
+struct TRecordBar {
+    std::string Label;
+    double Ratio = 0;
+    std::string Value;
+    bool Passed = true;
+};
+struct TRecordChart {
+    std::string Title;
+    std::vector<TRecordBar> Bars;
+    std::vector<std::string> Notes;
+};
+
+using TRecordItem =
+    std::variant<TRecordHeading, TRecordText, TRecordTable, TRecordDrawing, TRecordChart>;
 
 // A numbered section: "1 Условия проектирования", and what it holds in order.
 struct TRecordSection {

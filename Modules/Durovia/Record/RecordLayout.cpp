@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "CadGlb.h"
+#include "MarginsChart.h"
 #include "RecordGui.h"
 
 namespace durovia::record {
@@ -134,6 +135,12 @@ class TWriter {
         fresh_ = true;
     }
 
+    // Appends a chart as one object on a line of its own.
+    void Chart(TMarginsChartObject& objects, const TRecordChart& chart) {
+        Paragraph(QString(), BlockFormat(Px(2), Px(4)), CharFormat(kTableSize));
+        objects.Insert(cursor_, chart);
+    }
+
   private:
     QTextCursor cursor_;
     bool fresh_ = true;
@@ -178,7 +185,7 @@ TPageFrame PageFrame(bool landscape) {
 }
 
 TRecordLayout::TRecordLayout(const TCalculationRecord& record, const TRecordPdfOptions& options)
-    : record_(record), options_(options) {
+    : record_(record), options_(options), charts_(std::make_unique<TMarginsChartObject>()) {
     RegisterRecordFonts();
     date_ = options.Date.empty() ? QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
                                  : Qs(options.Date);
@@ -290,6 +297,7 @@ std::unique_ptr<QTextDocument> TRecordLayout::NewDocument(const QSizeF& page) co
     document->setUndoRedoEnabled(false);
     document->setDocumentMargin(0);
     document->setPageSize(page);
+    charts_->Register(*document);
     return document;
 }
 
@@ -348,6 +356,14 @@ void TRecordLayout::BuildSection(int index) {
             }
             writer->Table(*table);
             for (const std::string& note : table->Notes) {
+                writer->Paragraph(Qs(note), BlockFormat(0, Px(2)), CharFormat(kNoteSize));
+            }
+        } else if (const auto* chart = std::get_if<TRecordChart>(&item)) {
+            const int block = writer->Paragraph(Qs(chart->Title), BlockFormat(Px(6), Px(2)),
+                                                CharFormat(kBodySize, true));
+            flow->Keep.push_back(block);
+            writer->Chart(*charts_, *chart);
+            for (const std::string& note : chart->Notes) {
                 writer->Paragraph(Qs(note), BlockFormat(0, Px(2)), CharFormat(kNoteSize));
             }
         }

@@ -26,6 +26,8 @@ class TDrawingPainter;
 
 namespace durovia::record {
 
+class TMarginsChartObject;
+
 // The layout works in pixels of the PDF writer: 1200 to the inch.
 inline constexpr int kDpi = 1200;
 inline constexpr double Mm(double mm) {
@@ -151,6 +153,8 @@ class TRecordLayout {
     // layout's resolution that is never printed.
     std::unique_ptr<QBuffer> metricsBuffer_;
     std::unique_ptr<QPdfWriter> metrics_;
+    // Draws the margins charts inside the documents; outlives them.
+    std::unique_ptr<TMarginsChartObject> charts_;
     std::vector<std::unique_ptr<TFlow>> flows_;
     std::vector<std::vector<TPart>> parts_;  // per section
     std::unique_ptr<QTextDocument> contents_;

@@ -131,6 +131,19 @@ TEST(CalculationRecordTest, FiguresOfTheChecksAreTabledAsTheReportPrintsThem) {
     EXPECT_EQ(tables[4].Rows[0].back(), "толщина достаточна");
     EXPECT_EQ(record.Verdict, "Конструкция удовлетворяет всем выполненным проверкам");
 
+    // The margins chart under the summary: a bar for each row of the figures
+    // tables, in their order.
+    const auto charts = ItemsOf<TRecordChart>(checks);
+    ASSERT_EQ(charts.size(), 1U);
+    EXPECT_EQ(charts[0].Title, "Запасы прочности");
+    std::vector<std::string> bars;
+    for (const TRecordBar& bar : charts[0].Bars) {
+        bars.push_back(bar.Label + " " + bar.Value + (bar.Passed ? "" : " !"));
+    }
+    EXPECT_EQ(bars, (std::vector<std::string>{"Изгиб плиты, слой 1 1,07", "Сдвиг, слой 4 2,10",
+                                              "Сдвиг, слой 3 3,16", "Морозоустойчивость 1,09",
+                                              "Дренаж, осушение, слой 3 3,33"}));
+
     // A slab too thin fails, and the title page names the check.
     std::vector<TLayerRow> rows = design.TakeLayerRows();
     rows[0].Values[1] = "18";
@@ -141,6 +154,9 @@ TEST(CalculationRecordTest, FiguresOfTheChecksAreTabledAsTheReportPrintsThem) {
         "Конструкция не удовлетворяет требованиям: Расчет бетонной плиты на изгиб"))
         << thin.Verdict;
     EXPECT_EQ(ItemsOf<TRecordTable>(thin.Sections[3])[1].Rows[0].back(), "прочность не обеспечена");
+    const TRecordBar slab = ItemsOf<TRecordChart>(thin.Sections[3]).at(0).Bars.at(0);
+    EXPECT_FALSE(slab.Passed);
+    EXPECT_LT(slab.Ratio, 1.0);
 }
 
 TEST(CalculationRecordTest, SelectionSectionListsTheCheapestAndMarksTheVariant) {

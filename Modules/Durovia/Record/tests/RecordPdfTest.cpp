@@ -291,6 +291,18 @@ TEST_F(RecordPdfTest, SamplesReadBackWhole) {
         }
         ExpectInOrder(all, CalcLoadings(design).Lines(), "the load collection");
         ExpectInOrder(all, ChecksSectionLines(record.Sections[3]), "the variant report");
+        // The margins chart: its bars as text, each label with its value.
+        std::vector<std::string> bars;
+        for (const TRecordItem& item : record.Sections[3].Items) {
+            if (const auto* chart = std::get_if<TRecordChart>(&item)) {
+                bars.push_back(chart->Title);
+                for (const TRecordBar& bar : chart->Bars) {
+                    bars.insert(bars.end(), {bar.Label, bar.Value});
+                }
+            }
+        }
+        ASSERT_GT(bars.size(), 2U);
+        ExpectInOrder(all, bars, "the margins chart");
         const std::vector<double> thicknesses = s.variant > 0
                                                     ? variants->GetVariantThicknesses(s.variant - 1)
                                                     : TCalculator(design).MaxThicknessVector();
