@@ -1,5 +1,8 @@
 #include "Drawings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 
 #include "CadGlb.h"
@@ -74,6 +77,34 @@ TGuid RandomGuid() {
 }
 
 }  // namespace
+
+int TBulgeArc::Steps() const {
+    return std::max(2, int(std::ceil(std::abs(Sweep) / (std::numbers::pi / 36))));
+}
+
+std::array<double, 2> TBulgeArc::PointAt(int k) const {
+    const double t = Start + Sweep * k / Steps();
+    return {CentreX + std::cos(t) * Radius, CentreY + std::sin(t) * Radius};
+}
+
+bool BulgeArc(const TVertex& from, const TVertex& to, TBulgeArc& arc) {
+    const double dx = to.X - from.X;
+    const double dy = to.Y - from.Y;
+    const double chord = std::hypot(dx, dy);
+    if (from.Bulge == 0 || chord == 0) {
+        return false;
+    }
+    const double bulge = from.Bulge;
+    arc.Sweep = 4 * std::atan(bulge);
+    // The centre lies off the chord's middle, to its left for a positive
+    // bulge of less than a half circle.
+    const double offset = (1 - bulge * bulge) / (4 * bulge);
+    arc.CentreX = (from.X + to.X) / 2 - dy * offset;
+    arc.CentreY = (from.Y + to.Y) / 2 + dx * offset;
+    arc.Radius = std::hypot(from.X - arc.CentreX, from.Y - arc.CentreY);
+    arc.Start = std::atan2(from.Y - arc.CentreY, from.X - arc.CentreX);
+    return true;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && NameKey(a) == NameKey(b);

@@ -49,6 +49,26 @@ struct TVertex {
     bool operator==(const TVertex&) const = default;
 };
 
+// The arc a bulge draws from one vertex to the next: its centre, radius, the
+// angle it starts at (radians, from the x axis) and the angle it sweeps,
+// counter-clockwise when positive.
+struct TBulgeArc {
+    double CentreX = 0;
+    double CentreY = 0;
+    double Radius = 0;
+    double Start = 0;
+    double Sweep = 0;
+
+    // The chords a flattened arc takes: about 5° each, at least 2, smooth at
+    // any zoom a drawing is looked at.
+    int Steps() const;
+    // The point `k` of Steps() chords along the arc (0: the start).
+    std::array<double, 2> PointAt(int k) const;
+};
+// The arc of the segment from `from` to `to` when `from` has a bulge and
+// the two vertices differ; otherwise the segment is straight: false.
+bool BulgeArc(const TVertex& from, const TVertex& to, TBulgeArc& arc);
+
 struct TPolyline {
     std::vector<TVertex> Vertices;
     bool Closed = false;

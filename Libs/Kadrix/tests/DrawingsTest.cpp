@@ -186,3 +186,55 @@ TEST_F(DwgMakerTest, TextKeepsItsAlignmentPointAndTakesAnglesInDegrees) {
 
 }  // namespace
 }  // namespace kadrix
+
+namespace kadrix {
+namespace {
+
+// A bulge's arc: a half circle each way, a quarter circle, and a straight
+// segment where there is no bulge or no length.
+TEST(BulgeArcTest, CentreRadiusAndTurn) {
+    const struct {
+        TVertex from;
+        TVertex to;
+        bool arc;
+        double centreX, centreY, radius;
+        double midX, midY;  // the arc's middle point
+    } kCases[] = {
+        {{0, 0, 0, 1}, {2, 0}, true, 1, 0, 1, 1, -1},
+        {{0, 0, 0, -1}, {2, 0}, true, 1, 0, 1, 1, 1},
+        {{1, 0, 0, std::tan(std::numbers::pi / 8)},
+         {0, 1},
+         true,
+         0,
+         0,
+         1,
+         std::sqrt(0.5),
+         std::sqrt(0.5)},
+        {{0, 0, 0, 0}, {2, 0}, false, 0, 0, 0, 0, 0},
+        {{3, 3, 0, 1}, {3, 3}, false, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.from.Bulge);
+        TBulgeArc arc;
+        ASSERT_EQ(BulgeArc(c.from, c.to, arc), c.arc);
+        if (!c.arc) {
+            continue;
+        }
+        EXPECT_NEAR(arc.CentreX, c.centreX, 1e-12);
+        EXPECT_NEAR(arc.CentreY, c.centreY, 1e-12);
+        EXPECT_NEAR(arc.Radius, c.radius, 1e-12);
+        const auto start = arc.PointAt(0);
+        const auto end = arc.PointAt(arc.Steps());
+        EXPECT_NEAR(start[0], c.from.X, 1e-12);
+        EXPECT_NEAR(start[1], c.from.Y, 1e-12);
+        EXPECT_NEAR(end[0], c.to.X, 1e-12);
+        EXPECT_NEAR(end[1], c.to.Y, 1e-12);
+        ASSERT_EQ(arc.Steps() % 2, 0);
+        const auto mid = arc.PointAt(arc.Steps() / 2);
+        EXPECT_NEAR(mid[0], c.midX, 1e-12);
+        EXPECT_NEAR(mid[1], c.midY, 1e-12);
+    }
+}
+
+}  // namespace
+}  // namespace kadrix

@@ -88,26 +88,6 @@ class TWalker {
     const TVisit& visit_;
 };
 
-// The arc a bulge draws from `a` to `b` (chord length `chord`, above 0):
-// its centre, radius, the angle it starts at and the angle it sweeps,
-// counter-clockwise when positive.
-struct TBulgeArc {
-    QPointF Centre;
-    double Radius;
-    double Start;
-    double Sweep;
-};
-
-TBulgeArc BulgeArc(const QPointF& a, const QPointF& b, double chord, double bulge) {
-    TBulgeArc arc;
-    arc.Sweep = 4 * std::atan(bulge);
-    const QPointF left(-(b.y() - a.y()) / chord, (b.x() - a.x()) / chord);
-    arc.Centre = (a + b) / 2 + left * (chord * (1 - bulge * bulge) / (4 * bulge));
-    arc.Radius = std::hypot(a.x() - arc.Centre.x(), a.y() - arc.Centre.y());
-    arc.Start = std::atan2(a.y() - arc.Centre.y(), a.x() - arc.Centre.x());
-    return arc;
-}
-
 // The points of a polyline, each arc of a bulge as short chords.
 QPolygonF PolylinePoints(const kadrix::TPolyline& polyline) {
     QPolygonF points;
@@ -120,19 +100,13 @@ QPolygonF PolylinePoints(const kadrix::TPolyline& polyline) {
     for (std::size_t i = 0; i < segments; ++i) {
         const kadrix::TVertex& from = v[i];
         const kadrix::TVertex& to = v[(i + 1) % v.size()];
-        const QPointF a(from.X, from.Y);
-        const QPointF b(to.X, to.Y);
-        const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (from.Bulge != 0 && chord > 0) {
-            const TBulgeArc arc = BulgeArc(a, b, chord, from.Bulge);
-            const int steps =
-                std::max(2, int(std::ceil(std::abs(arc.Sweep) / (std::numbers::pi / 36))));
-            for (int k = 1; k < steps; ++k) {
-                const double t = arc.Start + arc.Sweep * k / steps;
-                points.append(arc.Centre + QPointF(std::cos(t), std::sin(t)) * arc.Radius);
+        if (kadrix::TBulgeArc arc; kadrix::BulgeArc(from, to, arc)) {
+            for (int k = 1; k < arc.Steps(); ++k) {
+                const auto [x, y] = arc.PointAt(k);
+                points.append(QPointF(x, y));
             }
         }
-        points.append(b);
+        points.append(QPointF(to.X, to.Y));
     }
     return points;
 }
@@ -146,17 +120,14 @@ QPainterPath PolylinePath(const kadrix::TPolyline& polyline) {
     for (std::size_t i = 0; i < segments; ++i) {
         const kadrix::TVertex& from = v[i];
         const kadrix::TVertex& to = v[(i + 1) % v.size()];
-        const QPointF a(from.X, from.Y);
-        const QPointF b(to.X, to.Y);
-        const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (from.Bulge == 0 || chord == 0) {
-            path.lineTo(b);
+        kadrix::TBulgeArc arc;
+        if (!kadrix::BulgeArc(from, to, arc)) {
+            path.lineTo(to.X, to.Y);
             continue;
         }
-        const TBulgeArc arc = BulgeArc(a, b, chord, from.Bulge);
         // QPainterPath's angles turn counter-clockwise with y up as the
         // drawing's do; the path is mapped to the page afterwards.
-        const QRectF box(arc.Centre.x() - arc.Radius, arc.Centre.y() - arc.Radius, 2 * arc.Radius,
+        const QRectF box(arc.CentreX - arc.Radius, arc.CentreY - arc.Radius, 2 * arc.Radius,
                          2 * arc.Radius);
         path.arcTo(box, -arc.Start * 180 / std::numbers::pi, -arc.Sweep * 180 / std::numbers::pi);
     }

@@ -35,8 +35,7 @@ class TMarginsChartObject : public QObject, public QTextObjectInterface {
     void Register(QTextDocument& document);
     void Insert(QTextCursor& cursor, const TRecordChart& chart);
 
-    QSizeF intrinsicSize(QTextDocument* document, int position,
-                         const QTextFormat& format) override;
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;
 

@@ -142,8 +142,11 @@ class TListBuilder {
         for (std::size_t i = 0; i < segments; ++i) {
             const kadrix::TVertex& from = v[i];
             const kadrix::TVertex& to = v[(i + 1) % v.size()];
-            if (from.Bulge != 0) {
-                AddArc(points, QPointF(from.X, from.Y), QPointF(to.X, to.Y), from.Bulge);
+            if (kadrix::TBulgeArc arc; kadrix::BulgeArc(from, to, arc)) {
+                for (int k = 1; k < arc.Steps(); ++k) {
+                    const auto [x, y] = arc.PointAt(k);
+                    points.append(QPointF(x, y));
+                }
             }
             points.append(QPointF(to.X, to.Y));
         }
@@ -165,27 +168,6 @@ class TListBuilder {
             list_.Extents.Add(points[i]);
         }
         list_.Extents.Add(points.back());
-    }
-
-    // The points strictly inside the arc from `a` to `b` whose bulge is
-    // tan(included angle / 4), a positive bulge turning counter-clockwise.
-    static void AddArc(QPolygonF& points, const QPointF& a, const QPointF& b, double bulge) {
-        const QPointF d = b - a;
-        const double chord = std::hypot(d.x(), d.y());
-        if (chord == 0) {
-            return;
-        }
-        const double sweep = 4 * std::atan(bulge);
-        const QPointF left(-d.y() / chord, d.x() / chord);
-        const QPointF centre = (a + b) / 2 + left * (chord * (1 - bulge * bulge) / (4 * bulge));
-        const double radius = std::hypot(a.x() - centre.x(), a.y() - centre.y());
-        const double start = std::atan2(a.y() - centre.y(), a.x() - centre.x());
-        // About 5° a step: smooth at any zoom a view is used at.
-        const int steps = std::max(2, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 36))));
-        for (int k = 1; k < steps; ++k) {
-            const double t = start + sweep * k / steps;
-            points.append(centre + QPointF(std::cos(t), std::sin(t)) * radius);
-        }
     }
 
     void Entity(const kadrix::TText& text, const QTransform& xf, QRgb color, const kadrix::TLayer*,
