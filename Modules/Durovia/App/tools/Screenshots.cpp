@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     modulus.hide();
 
     // The selection: its options and its progress window.
-    TSelectionOptionsDialog options(window.Design().CalcOptions(), &window);
+    TSelectionOptionsDialog options(window.Design().CalcOptions(), {}, &window);
     ok = Save(options, out, "selection-options") && ok;
     options.hide();
     TProgressForm progress(QStringLiteral("Расчет..."), &window);
