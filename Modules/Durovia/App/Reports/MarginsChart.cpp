@@ -175,6 +175,9 @@ std::unique_ptr<QChart> MakeMarginsChart(const std::vector<TStrengthMargin>& mar
                                          int labelWidth) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(QString::fromUtf8(kStrengthMarginsCaption));
+    QFont titleFont = chart->titleFont();
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 8, 4));
