@@ -120,16 +120,21 @@ class TBarFigures : public QObject {
 
     void Place() {
         const QRectF plot = chart_.plotArea();
+        const qreal required = chart_.mapToPosition(QPointF(1, 0), &series_).x();
         for (std::size_t row = 0; row < figures_.size(); ++row) {
             QGraphicsSimpleTextItem* figure = figures_[row].Item;
             const QPointF end = chart_.mapToPosition(
                 QPointF(figures_[row].Value, static_cast<qreal>(row)), &series_);
             const QRectF box = figure->boundingRect();
             const qreal gap = box.height() / 4;
-            const bool inside = end.x() + gap + box.width() > plot.right();
+            qreal left = end.x() + gap;
+            // The figure of a bar short of 1 is not crossed by the line.
+            if (end.x() < required && left + box.width() + gap > required) {
+                left = required + gap;
+            }
+            const bool inside = left + box.width() > plot.right();
             figure->setBrush(inside ? Qt::white : Qt::black);
-            figure->setPos(inside ? end.x() - gap - box.width() : end.x() + gap,
-                           end.y() - box.height() / 2);
+            figure->setPos(inside ? end.x() - gap - box.width() : left, end.y() - box.height() / 2);
         }
     }
 
