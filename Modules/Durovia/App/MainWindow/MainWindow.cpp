@@ -445,8 +445,8 @@ void TMainWindow::miCalcLoadingsClick() {
 // --- The construction selection
 
 TSelectionResult TMainWindow::RunSelection(
-    const std::function<void(const TSelectionResult&)>& prepare) {
-    return selectionRun_.Run(design_, selectionSettings_, prepare);
+    std::int64_t cheapest, const std::function<void(const TSelectionResult&)>& prepare) {
+    return selectionRun_.Run(design_, selectionSettings_, prepare, cheapest);
 }
 
 void TMainWindow::miCalcAllClick() {
@@ -459,16 +459,18 @@ void TMainWindow::miCalcAllClick() {
             return;
         }
         int options = design_.CalcOptions();
-        if (!RunCalcDialog(prompts_, this, options)) {
+        std::int64_t cheapest = 0;
+        if (!RunCalcDialog(prompts_, this, options, &cheapest)) {
             return;
         }
         document_.SetCalcOptions(options);
 
         std::unique_ptr<TVariantsWindow> list;
-        TSelectionResult result = RunSelection([&](const TSelectionResult& run) {
+        TSelectionResult result = RunSelection(cheapest, [&](const TSelectionResult& run) {
             if (run.Outcome == TSelectionOutcome::Found) {
                 list = std::make_unique<TVariantsWindow>(prompts_, design_, *run.Variants,
                                                          Qs(document_.FileName()), this);
+                list->SetNote(SelectionNote(run, cheapest));
             }
         });
         switch (result.Outcome) {

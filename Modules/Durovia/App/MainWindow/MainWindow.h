@@ -178,7 +178,9 @@ class TMainWindow : public QMainWindow {
     // the design's layers have passed CheckSelectionLayers.
     // `prepare` makes what shows the result while the progress window still
     // says so; it is not called when the selection failed or was stopped.
-    TSelectionResult RunSelection(const std::function<void(const TSelectionResult&)>& prepare);
+    // `cheapest` is as for TSelectionRun::Run.
+    TSelectionResult RunSelection(std::int64_t cheapest,
+                                  const std::function<void(const TSelectionResult&)>& prepare);
     void ShowReport(const std::vector<std::string>& lines, const QString& caption);
     // The check made when the user leaves a numeric field.
     void CheckOnLeave(QLineEdit* edit);

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kSeparatorKey = "DecimalSeparator";
 constexpr const char* kMaxVariantsKey = "MaxVariants";
+constexpr const char* kCheapestOnlyKey = "CheapestOnly";
+constexpr const char* kCheapestCountKey = "CheapestCount";
 constexpr const char* kRecentKey = "RecentFiles";
 constexpr const char* kHomePageKey = "HomePage";
 constexpr const char* kSupportMailKey = "SupportMail";
@@ -64,6 +66,26 @@ std::int64_t SavedMaxVariants() {
 void SaveMaxVariants(std::int64_t count) {
     const bool inRange = count >= kMinMaxVariants && count <= kMaxMaxVariants;
     UserSettings().setValue(kMaxVariantsKey, QString::number(inRange ? count : MaxVariantCount));
+}
+
+TCheapestChoice SavedCheapestChoice() {
+    QSettings settings = UserSettings();
+    TCheapestChoice choice;
+    choice.On = settings.value(kCheapestOnlyKey).toString().trimmed() == QStringLiteral("true");
+    bool ok = false;
+    const qlonglong count = settings.value(kCheapestCountKey).toString().trimmed().toLongLong(&ok);
+    if (ok && count >= 1 && count <= kMaxCheapestCount) {
+        choice.Count = count;
+    }
+    return choice;
+}
+
+void SaveCheapestChoice(const TCheapestChoice& choice) {
+    QSettings settings = UserSettings();
+    const bool inRange = choice.Count >= 1 && choice.Count <= kMaxCheapestCount;
+    settings.setValue(kCheapestOnlyKey, choice.On);
+    settings.setValue(kCheapestCountKey,
+                      QString::number(inRange ? choice.Count : kDefaultCheapestCount));
 }
 
 QString HomePageAddress() {

@@ -1,6 +1,7 @@
 // The user's settings of the window, kept between runs in the user's
 // settings file (QSettings): the decimal separator, the selection's limit,
-// the recent projects, and the sizes and places of the windows and the widths
+// whether it lists only the cheapest variants and how many, the recent
+// projects, and the sizes and places of the windows and the widths
 // of the lists' columns as the user last left them.
 #pragma once
 
@@ -37,6 +38,21 @@ inline constexpr std::int64_t kMaxMaxVariants = kHighestVariantLimit;
 std::int64_t SavedMaxVariants();
 // Keeps `count`; a count out of the range is kept as MaxVariantCount.
 void SaveMaxVariants(std::int64_t count);
+
+// Whether the selection lists only the N cheapest variants ("Только N самых
+// дешевых" of its options dialog), and N: from 1 to kMaxCheapestCount,
+// kDefaultCheapestCount when the file holds none or a number out of that
+// range. Off when the file says nothing: the selection lists every passing
+// variant.
+inline constexpr std::int64_t kDefaultCheapestCount = 100;
+inline constexpr std::int64_t kMaxCheapestCount = 1'000'000;
+struct TCheapestChoice {
+    bool On = false;
+    std::int64_t Count = kDefaultCheapestCount;
+};
+TCheapestChoice SavedCheapestChoice();
+// Keeps the choice; a count out of the range is kept as kDefaultCheapestCount.
+void SaveCheapestChoice(const TCheapestChoice& choice);
 
 // The maker's home page ("Домашняя страница Stradion") and the address for
 // questions and suggestions ("Вопросы и предложения"); the settings file may

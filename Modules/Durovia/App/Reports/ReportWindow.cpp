@@ -24,6 +24,8 @@
 #include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
+#include "Reports/MarginsChart.h"
+#include "VariantCheck.h"
 
 namespace durovia {
 
@@ -65,6 +67,14 @@ constexpr qreal kRuleWidthMm = 0.2;
 constexpr int kPrintTextFlags = Qt::TextSingleLine | Qt::TextExpandTabs;
 // How many blanks further than the line itself its continuation rows begin.
 constexpr int kContinuationIndent = 4;
+// The margins chart's height in rows of the report: six for its title, its
+// value axis and its edges, and two and a half for each bar, whose label may
+// take two lines.
+constexpr qreal kChartRows = 6;
+constexpr qreal kChartRowsPerBar = 2.5;
+// The resolution the chart is laid out at: its texts keep the size they
+// have on a screen.
+constexpr qreal kScreenResolution = 96;
 
 // One row of a printed page: a report line, or a piece of one that did not
 // fit across the page, `Indent` from the left edge of the text.
@@ -296,12 +306,25 @@ void TReportWindow::PrintLines(QPrinter& printer) const {
     // All pages are laid out before the first is printed: each tells the
     // number of pages.
     const std::vector<TPrintPage> pages = LayOutPages(lines, metrics, body.width(), rowsPerPage);
+    // The margins chart, as tall as its bars need and at most a page's body,
+    // a row below the last line, or at the top of a page of its own.
+    qreal chartHeight = 0;
+    bool chartPage = false;
+    if (!margins_.empty()) {
+        chartHeight = std::min(
+            body.height(),
+            lineHeight * (kChartRows + kChartRowsPerBar * static_cast<qreal>(margins_.size())));
+        const auto used = static_cast<qreal>(pages.back().size()) * lineHeight;
+        chartPage = !pages.back().empty() && used + lineHeight + chartHeight > body.height();
+    }
+    const std::size_t pageCount = pages.size() + (chartPage ? 1 : 0);
 
     const QString date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     QFont captionFont = painter.font();
     captionFont.setBold(true);
-    painter.setPen(QPen(Qt::black, kRuleWidthMm / 25.4 * printer.resolution()));
-    for (std::size_t page = 0; page < pages.size(); ++page) {
+    const QPen rulePen(Qt::black, kRuleWidthMm / 25.4 * printer.resolution());
+    painter.setPen(rulePen);
+    for (std::size_t page = 0; page < pageCount; ++page) {
         if (page > 0 && !printer.newPage()) {
             throw kadrix::EInOutError("Ошибка печати: не удалось начать новую страницу");
         }
@@ -310,18 +333,27 @@ void TReportWindow::PrintLines(QPrinter& printer) const {
         const qreal headerRule = area.top() + 1.5 * lineHeight;
         painter.drawLine(QLineF(area.left(), headerRule, area.right(), headerRule));
         qreal y = body.top();
-        for (const TPrintRow& row : pages[page]) {
-            painter.drawText(
-                QRectF(body.left() + row.Indent, y, body.width() - row.Indent, lineHeight),
-                Qt::AlignLeft | Qt::AlignTop | kPrintTextFlags, row.Text);
-            y += lineHeight;
+        if (page < pages.size()) {
+            for (const TPrintRow& row : pages[page]) {
+                painter.drawText(
+                    QRectF(body.left() + row.Indent, y, body.width() - row.Indent, lineHeight),
+                    Qt::AlignLeft | Qt::AlignTop | kPrintTextFlags, row.Text);
+                y += lineHeight;
+            }
+        }
+        if (chartHeight > 0 && page == pageCount - 1) {
+            if (y > body.top()) {
+                y += lineHeight;
+            }
+            PaintMarginsChart(painter, QRectF(body.left(), y, body.width(), chartHeight),
+                              printer.resolution() / kScreenResolution, margins_);
+            painter.setPen(rulePen);
         }
         const qreal footerRule = area.bottom() - 1.5 * lineHeight;
         painter.drawLine(QLineF(area.left(), footerRule, area.right(), footerRule));
-        PaintEdgeRow(painter,
-                     QRectF(area.left(), area.bottom() - lineHeight, area.width(), lineHeight),
-                     date, painter.font(),
-                     QStringLiteral("Страница %1 из %2").arg(page + 1).arg(pages.size()));
+        PaintEdgeRow(
+            painter, QRectF(area.left(), area.bottom() - lineHeight, area.width(), lineHeight),
+            date, painter.font(), QStringLiteral("Страница %1 из %2").arg(page + 1).arg(pageCount));
     }
     if (!painter.end()) {
         throw kadrix::EInOutError("Ошибка печати: документ не завершен");
@@ -390,6 +422,14 @@ void TReportWindow::CopySelection() const {
 void ShowMessages(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
                   const QString& caption, const QString& projectFile) {
     TReportWindow dialog(prompts, caption, lines, parent, projectFile);
+    prompts.Exec(dialog);
+}
+
+void ShowVariantReport(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
+                       std::vector<TStrengthMargin> margins, const QString& projectFile) {
+    TReportWindow dialog(prompts, QString::fromUtf8(kVariantReportCaption), lines, parent,
+                         projectFile);
+    dialog.SetMargins(std::move(margins));
     prompts.Exec(dialog);
 }
 

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QString>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/WindowHelpers.h"
+#include "StrengthMargins.h"
 
 class QListWidget;
 class QPrinter;
@@ -24,7 +26,9 @@ inline constexpr const char* kDefaultMessagesCaption = "Сообщения";
 // 307 and centred on the screen the first time, then where and as large as a
 // report window was last closed. "Печатать..." prints them, "Сохранить..."
 // writes them as a Windows-1251 text file with CR LF, "Закрыть" (also Escape
-// and Enter) closes it. Selected lines are copied with Ctrl+C.
+// and Enter) closes it. Selected lines are copied with Ctrl+C. The report of
+// a variant carries the margins of its checks too: the pages print their
+// chart after the lines.
 class TReportWindow : public QDialog {
     Q_OBJECT
 
@@ -42,12 +46,19 @@ class TReportWindow : public QDialog {
     // file's name without its folder, or "Без имени".
     const QString& ProjectName() const { return projectName_; }
 
+    // The margins of the variant the report is about, printed as the chart
+    // "Запасы прочности" after the lines; none at first, and none printed.
+    void SetMargins(std::vector<TStrengthMargin> margins) { margins_ = std::move(margins); }
+    const std::vector<TStrengthMargin>& Margins() const { return margins_; }
+
     // Prints the lines on `printer` in the printer's default font, inside
     // margins of at least 15 mm. A line wider than the page wraps, at a blank
     // where it can, and goes on indented; the pieces of a line stay on one
     // page unless they fill more than a page. Every page has a header (the
     // window's caption and ProjectName()) and a footer (today's date and
-    // "Страница N из M"). Raises kadrix::EInOutError when the printer fails.
+    // "Страница N из M"). The margins chart, when there are margins, comes
+    // after the last line, on that page when it has room, else on a page of
+    // its own. Raises kadrix::EInOutError when the printer fails.
     void PrintLines(QPrinter& printer) const;
 
   public slots:
@@ -69,6 +80,7 @@ class TReportWindow : public QDialog {
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnClose_ = nullptr;
+    std::vector<TStrengthMargin> margins_;
     TKeptPlace place_;
 };
 
@@ -77,5 +89,9 @@ class TReportWindow : public QDialog {
 void ShowMessages(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
                   const QString& caption = QString::fromUtf8(kDefaultMessagesCaption),
                   const QString& projectFile = QString());
+// Shows the whole report of a variant ("Результаты расчетов") with the
+// margins of its checks, which its pages print after the lines.
+void ShowVariantReport(TPrompts& prompts, QWidget* parent, const std::vector<std::string>& lines,
+                       std::vector<TStrengthMargin> margins, const QString& projectFile);
 
 }  // namespace durovia

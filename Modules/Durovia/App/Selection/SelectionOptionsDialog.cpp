@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "Platform/Prompts.h"
@@ -23,7 +26,9 @@ QCheckBox* OptionBox(QWidget* parent, const char* name, const char* text, int op
 
 }  // namespace
 
-TSelectionOptionsDialog::TSelectionOptionsDialog(int options, QWidget* parent) : QDialog(parent) {
+TSelectionOptionsDialog::TSelectionOptionsDialog(int options, const TCheapestChoice& cheapest,
+                                                 QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("CalcDlg"));
     setWindowTitle(QStringLiteral("Подбор конструкции"));
     auto* group = new QGroupBox(QStringLiteral("Выполняемые расчеты"), this);
@@ -38,12 +43,41 @@ TSelectionOptionsDialog::TSelectionOptionsDialog(int options, QWidget* parent) :
         boxes->addWidget(box);
     }
 
+    // "Только [N] самых дешевых" reads as one phrase on one line.
+    cbCheapest_ = new QCheckBox(QStringLiteral("&Только"), this);
+    cbCheapest_->setObjectName(QStringLiteral("cbCheapest"));
+    cbCheapest_->setChecked(cheapest.On);
+    const QString tip = QStringLiteral(
+        "Сочетания толщин проверяются от дешевых к дорогим, пока не найдены N "
+        "первых вариантов полного списка; \"Наибольшее число вариантов\" тогда "
+        "ограничивает число проверенных сочетаний");
+    cbCheapest_->setToolTip(tip);
+    edCheapest_ = new QSpinBox(this);
+    edCheapest_->setObjectName(QStringLiteral("edCheapest"));
+    edCheapest_->setRange(1, static_cast<int>(kMaxCheapestCount));
+    edCheapest_->setValue(static_cast<int>(
+        cheapest.Count >= 1 && cheapest.Count <= kMaxCheapestCount ? cheapest.Count
+                                                                   : kDefaultCheapestCount));
+    edCheapest_->setToolTip(tip);
+    auto* cheapestLabel = new QLabel(QStringLiteral("самых деше&вых"), this);
+    cheapestLabel->setObjectName(QStringLiteral("lbCheapest"));
+    cheapestLabel->setBuddy(edCheapest_);
+    auto* cheapestRow = new QHBoxLayout;
+    cheapestRow->addWidget(cbCheapest_);
+    cheapestRow->addWidget(edCheapest_);
+    cheapestRow->addWidget(cheapestLabel);
+    cheapestRow->addStretch(1);
+    EnableWithLabel(edCheapest_, cheapest.On);
+    connect(cbCheapest_, &QCheckBox::toggled, this,
+            [this](bool on) { EnableWithLabel(edCheapest_, on); });
+
     QDialogButtonBox* buttons = AddOkCancelBox(this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addLayout(cheapestRow);
     layout->addWidget(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 }
@@ -57,12 +91,23 @@ int TSelectionOptionsDialog::Options() const {
     return options;
 }
 
-bool RunCalcDialog(TPrompts& prompts, QWidget* parent, int& options) {
-    TSelectionOptionsDialog dialog(options, parent);
+TCheapestChoice TSelectionOptionsDialog::Cheapest() const {
+    // A number typed but not yet confirmed counts as typed.
+    edCheapest_->interpretText();
+    return {cbCheapest_->isChecked(), edCheapest_->value()};
+}
+
+bool RunCalcDialog(TPrompts& prompts, QWidget* parent, int& options, std::int64_t* cheapest) {
+    TSelectionOptionsDialog dialog(options, SavedCheapestChoice(), parent);
     if (prompts.Exec(dialog) != QDialog::Accepted) {
         return false;
     }
     options = dialog.Options();
+    const TCheapestChoice choice = dialog.Cheapest();
+    SaveCheapestChoice(choice);
+    if (cheapest != nullptr) {
+        *cheapest = choice.On ? choice.Count : 0;
+    }
     return true;
 }
 

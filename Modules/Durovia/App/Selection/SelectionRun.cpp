@@ -17,7 +17,8 @@
 namespace durovia {
 
 TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& settings,
-                                    const std::function<void(const TSelectionResult&)>& prepare) {
+                                    const std::function<void(const TSelectionResult&)>& prepare,
+                                    std::int64_t cheapest) {
     // The selection runs on the core's workers; this thread waits in an event
     // loop, so the window repaints and "Стоп" is heard. Nothing of the window
     // can be used meanwhile.
@@ -32,7 +33,10 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
             TRunContext context;
             context.Progress = &progress;
             context.Warnings = &warnings;
-            result = SelectCheckedConstructions(std::move(design), settings, context);
+            result = cheapest > 0
+                         ? SelectCheckedCheapestConstructions(std::move(design), cheapest, settings,
+                                                              context)
+                         : SelectCheckedConstructions(std::move(design), settings, context);
         } catch (...) {
             error = std::current_exception();
         }

@@ -2,6 +2,7 @@
 // the window waits in an event loop, so that it repaints and hears "Стоп".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "Design.h"
@@ -28,8 +29,12 @@ class TSelectionRun {
     // window's thread. The run's warnings come up after it, one box each.
     // Raises the run's error, and the silent abort after a stop or when the
     // window was closed during the run (it closes once the run has ended).
+    // A `cheapest` above 0 asks for the first `cheapest` variants of the list
+    // only, found cheapest first (SelectCheckedCheapestConstructions); 0
+    // checks every combination.
     TSelectionResult Run(TDesign design, const TSelectionSettings& settings,
-                         const std::function<void(const TSelectionResult&)>& prepare);
+                         const std::function<void(const TSelectionResult&)>& prepare,
+                         std::int64_t cheapest = 0);
 
     bool Running() const { return running_ != nullptr; }
     // During a run: stops it, and closes the window once it has ended.

@@ -26,9 +26,11 @@
 #include "Platform/ProjectName.h"
 #include "Platform/Prompts.h"
 #include "Platform/WindowHelpers.h"
+#include "Reports/MarginsChart.h"
 #include "Reports/RecordCommand.h"
 #include "Reports/ReportWindow.h"
 #include "ResultSheet.h"
+#include "StrengthMargins.h"
 #include "VariantCheck.h"
 #include "VariantsTable.h"
 
@@ -38,11 +40,14 @@ namespace {
 
 constexpr int kCostColumnWidth = 80;
 constexpr int kLayerColumnWidth = 100;
-// The list and the preview at the window's smallest, which is the size it
-// opens at the first time; a larger window gives the list two parts of the
-// room it adds across and the preview one.
+// The list, the preview and the margins chart under it at the window's
+// smallest, which is the size it opens at the first time; a larger window
+// gives the list two parts of the room it adds across and the preview and
+// the chart one, and shares the room it adds downwards between the preview
+// and the chart.
 constexpr QSize kListSize(560, 320);
-constexpr QSize kPreviewSize(300, 320);
+constexpr QSize kPreviewSize(360, 200);
+constexpr QSize kChartSize(360, 280);
 constexpr int kListStretch = 2;
 constexpr int kPreviewStretch = 1;
 // The preview drawings kept at most; beyond them the store starts again, so
@@ -183,8 +188,16 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
     cvPreview_->SetPreview(true);
     cvPreview_->setToolTip(QStringLiteral("Разрез выбранного варианта конструкции"));
 
+    chMargins_ = new TMarginsView(this);
+    chMargins_->setObjectName(QStringLiteral("chMarginsView"));
+    chMargins_->setMinimumSize(kChartSize);
+
     stVarCount_ = new QLabel(this);
     stVarCount_->setObjectName(QStringLiteral("stVarCount"));
+    stNote_ = new QLabel(this);
+    stNote_->setObjectName(QStringLiteral("stNote"));
+    stNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stNote_->hide();
 
     btnReport_ = new QPushButton(QStringLiteral("&Отчет..."), this);
     btnReport_->setObjectName(QStringLiteral("btnReport"));
@@ -226,18 +239,24 @@ TVariantsWindow::TVariantsWindow(TPrompts& prompts, const TDesign& design,
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(caption, 0, 0, 1, 2);
-    grid->addWidget(lvVariants_, 1, 0);
+    grid->addWidget(lvVariants_, 1, 0, 2, 1);
     grid->addWidget(cvPreview_, 1, 1);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addWidget(chMargins_, 2, 1);
+    grid->addWidget(stNote_, 3, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setColumnStretch(0, kListStretch);
     grid->setColumnStretch(1, kPreviewStretch);
     grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
 
     FillList();
     connect(lvVariants_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TVariantsWindow::UpdatePreview);
+    connect(lvVariants_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TVariantsWindow::UpdateMargins);
     SelectRow(variants_.Count() > 0 ? 0 : -1);
     UpdatePreview();
+    UpdateMargins();
     lvVariants_->setFocus();
 
     setMinimumSize(sizeHint());
@@ -332,6 +351,46 @@ void TVariantsWindow::UpdatePreview() {
     }
 }
 
+void TVariantsWindow::UpdateMargins() {
+    const int row = SelectedRow();
+    if (row < 0) {
+        chMargins_->ShowText({});
+        return;
+    }
+    auto found = margins_.find(row);
+    if (found == margins_.end()) {
+        if (margins_.size() >= kPreviewCacheSize) {
+            margins_.clear();
+        }
+        // The checks run as for the report, on a copy of the design, their
+        // warnings left for the report to tell; an error takes the chart's
+        // place.
+        TRowMargins shown;
+        try {
+            shown.Margins = StrengthMargins(
+                RunVariantChecks(design_, variants_.GetVariantThicknesses(row)).Checks);
+        } catch (const std::exception& e) {
+            shown.Error = ErrorBoxText(Qs(kadrix::UserMessage(e)));
+        } catch (...) {
+            shown.Error = QStringLiteral("Неизвестная ошибка");
+        }
+        found = margins_.emplace(row, std::move(shown)).first;
+    }
+    if (found->second.Error.isEmpty()) {
+        chMargins_->ShowMargins(found->second.Margins);
+    } else {
+        chMargins_->ShowText(found->second.Error);
+    }
+}
+
+void TVariantsWindow::SetNote(const QString& text) {
+    stNote_->setText(text);
+    stNote_->setVisible(!text.isEmpty());
+    // The window makes room for the note.
+    setMinimumSize(minimumSize().expandedTo(sizeHint()));
+    resize(size().expandedTo(minimumSize()));
+}
+
 QString TVariantsWindow::ProposedFileName(int row, const QString& suffix) const {
     QString object = ObjectFileName(Qs(design_.GetTextParam(param::ObjName)));
     if (object.isEmpty()) {
@@ -360,12 +419,13 @@ void TVariantsWindow::btnReportClick() {
         return;
     }
     RunGuarded(prompts_, this, [&] {
-        TCheckReport result;
+        TVariantChecks result;
         RunBusy(prompts_, this, [&](const TRunContext& context) {
-            result = RunVariantCheck(design_, variants_.GetVariantThicknesses(row), context);
+            result = RunVariantChecks(design_, variants_.GetVariantThicknesses(row), context);
         });
-        ShowMessages(prompts_, this, result.Report.Lines(),
-                     QString::fromUtf8(kVariantReportCaption), projectFile_);
+        // The printed report ends with the margins chart of the same checks.
+        ShowVariantReport(prompts_, this, result.Report.Lines(), StrengthMargins(result.Checks),
+                          projectFile_);
     });
 }
 
@@ -432,6 +492,26 @@ void TVariantsWindow::btnRecordClick() {
     }
     SaveRecordCommand(prompts_, this, design_, &variants_, row,
                       ProposedFileName(row, QStringLiteral("pdf")));
+}
+
+QString SelectionNote(const TSelectionResult& result, std::int64_t cheapest) {
+    if (cheapest <= 0 || !result.Variants) {
+        return {};
+    }
+    const std::int64_t found = result.Variants->Count();
+    if (result.LimitReached) {
+        return Qs(CheapestLimitNote(result.Checked, found, cheapest));
+    }
+    // Fewer than asked: every combination was checked, the list is whole.
+    if (found < cheapest) {
+        return {};
+    }
+    return QStringLiteral(
+               "Показаны только самые дешевые варианты, не более %1; проверено сочетаний "
+               "толщин - %2 из %3.")
+        .arg(cheapest)
+        .arg(result.Checked)
+        .arg(result.Combinations);
 }
 
 void ShowVariants(TPrompts& prompts, QWidget* parent, const TDesign& design,

@@ -543,17 +543,32 @@ class KeyboardTest : public QObject, private TMainWindowFixture {
         QVERIFY(pressed.count() == 1 || pressed.wait());
         QCOMPARE(applications, QStringList({"edModul", "OkBtn", "CancelBtn", "cbCase"}));
 
+        // N of "Только N самых дешевых" is passed by until its box is
+        // checked; then the label's letter reaches it.
         QStringList options;
-        P().When<TSelectionOptionsDialog>([&options](TSelectionOptionsDialog& dialog) {
+        QStringList cheapest;
+        QString reached;
+        P().When<TSelectionOptionsDialog>([&](TSelectionOptionsDialog& dialog) {
             options = TabChain();
             QVERIFY(MnemonicClashes(dialog).isEmpty());
             QVERIFY(ButtonsWithoutMnemonic(dialog).isEmpty());
+            QSignalSpy toggled(test_util::Child<QCheckBox>(dialog, QStringLiteral("cbCheapest")),
+                               &QCheckBox::toggled);
+            Alt(u'т');
+            QVERIFY(toggled.count() == 1 || toggled.wait());
+            cheapest = TabChain();
+            QVERIFY(MnemonicClashes(dialog).isEmpty());
+            Alt(u'в');
+            reached = FocusName();
             Press(Qt::Key_Escape);
         });
         QVERIFY(W().OpenProjectFile(Sample("highway-cat2.rrc")));
         Press(Qt::Key_F9);
-        QCOMPARE(options,
-                 QStringList({"cbDefl", "cbDispl", "cbFrost", "cbDrenage", "OkBtn", "CancelBtn"}));
+        QCOMPARE(options, QStringList({"cbDefl", "cbDispl", "cbFrost", "cbDrenage", "cbCheapest",
+                                       "OkBtn", "CancelBtn"}));
+        QCOMPARE(cheapest, QStringList({"cbCheapest", "edCheapest", "OkBtn", "CancelBtn", "cbDefl",
+                                        "cbDispl", "cbFrost", "cbDrenage"}));
+        QCOMPARE(reached, QStringLiteral("edCheapest"));
         QCOMPARE(P().Waiting(), 0);
     }
 };

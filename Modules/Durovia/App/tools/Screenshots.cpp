@@ -1,7 +1,8 @@
 // Makes pictures of the real windows for the README and the user manual: the
 // main window on each of its tabs with a sample project, its "Расчет" menu
 // with the letters and the shortcuts of the checks, the dialogs, the
-// report, variants and drawing windows, an error box and the selection's
+// report window, the variants window with its preview and margins chart, the
+// drawing window, an error box and the selection's
 // refusal, two pages of the calculation record, the start picture, the About
 // box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     modulus.hide();
 
     // The selection: its options and its progress window.
-    TSelectionOptionsDialog options(window.Design().CalcOptions(), &window);
+    TSelectionOptionsDialog options(window.Design().CalcOptions(), {}, &window);
     ok = Save(options, out, "selection-options") && ok;
     options.hide();
     TProgressForm progress(QStringLiteral("Расчет..."), &window);
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
     ok = Save(progress, out, "selection-progress") && ok;
     progress.hide();
 
-    // The variants of the sample with the preview, and the drawing view of the
-    // cheapest one.
+    // The variants of the sample with the preview and the margins chart of the
+    // cheapest one, and the drawing view of it.
     TSelectionResult selection = SelectConstructions(window.Design());
     if (selection.Variants) {
         TVariantsWindow variants(prompts, window.Design(), *selection.Variants,
