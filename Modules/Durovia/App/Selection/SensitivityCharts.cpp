@@ -1,10 +1,11 @@
 #include "Selection/SensitivityCharts.h"
 
 #include <QApplication>
+#include <QBarSet>
 #include <QBuffer>
 #include <QCategoryAxis>
-#include <QFontMetricsF>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -14,10 +15,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QStackedBarSeries>
-#include <QtMath>
-#include <QBarSet>
 #include <QSvgGenerator>
 #include <QValueAxis>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +64,8 @@ QLocale ChartLocale() {
 QFont ChartFont(qreal factor = 1, bool bold = false) {
     QFont font = QApplication::font();
     constexpr qreal kScreenPixelsPerPoint = 96.0 / 72.0;
-    const qreal pixels = font.pointSizeF() > 0 ? font.pointSizeF() * kScreenPixelsPerPoint
-                                               : font.pixelSize();
+    const qreal pixels =
+        font.pointSizeF() > 0 ? font.pointSizeF() * kScreenPixelsPerPoint : font.pixelSize();
     font.setPixelSize(std::max(1, qRound(pixels * factor)));
     font.setBold(bold);
     return font;
@@ -208,9 +208,9 @@ void PaintLegend(QPainter& painter, const QRectF& area, const std::vector<TLegen
             painter.fillRect(mark, entries[i].Color);
         }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(at.x() + metrics.height() * 1.6, at.y(), area.width(),
-                                metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, entries[i].Name);
+        painter.drawText(
+            QRectF(at.x() + metrics.height() * 1.6, at.y(), area.width(), metrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, entries[i].Name);
     }
     painter.restore();
 }
@@ -293,8 +293,7 @@ void FillThicknessChart(QChart& chart, const TSweepFigures& figures) {
     if (figures.Empty()) {
         return;
     }
-    const std::vector<std::string> header =
-        SensitivityTableHeader(figures.Design, figures.Caption);
+    const std::vector<std::string> header = SensitivityTableHeader(figures.Design, figures.Caption);
     auto* bars = new QStackedBarSeries;
     bars->setBarWidth(0.6);
     double highest = 0;
@@ -338,8 +337,7 @@ std::vector<TLegendEntry> ThicknessLegend(const TSweepFigures& figures) {
     if (figures.Empty()) {
         return entries;
     }
-    const std::vector<std::string> header =
-        SensitivityTableHeader(figures.Design, figures.Caption);
+    const std::vector<std::string> header = SensitivityTableHeader(figures.Design, figures.Caption);
     for (int layer = 0; layer < figures.Design.LayerCount(); ++layer) {
         entries.push_back({Qs(header[std::size_t(layer) + 2]), LayerColor(layer), false});
     }
@@ -390,8 +388,9 @@ QString SweepNote(const TSweepFigures& figures) {
         }
     }
     if (!none.isEmpty()) {
-        lines << QStringLiteral("Нет конструкции, удовлетворяющей условиям, при значениях: %1 "
-                                "(причины - в таблице).")
+        lines << QStringLiteral(
+                     "Нет конструкции, удовлетворяющей условиям, при значениях: %1 "
+                     "(причины - в таблице).")
                      .arg(none.join(QStringLiteral("; ")));
     }
     if (!figures.Empty() && figures.OwnValue && !OwnValuePlace(figures)) {

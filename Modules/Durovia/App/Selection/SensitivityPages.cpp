@@ -92,7 +92,8 @@ TTableLayout LayOutTable(const TSweepFigures& figures, const QFont& font, const 
     }
     messageLeast += 2 * table.Padding + 1;
     const qreal leastSum = std::accumulate(least.begin(), least.end(), qreal(0));
-    const qreal room = std::max(width * (1 - kMessageShare), std::min(leastSum, width - messageLeast));
+    const qreal room =
+        std::max(width * (1 - kMessageShare), std::min(leastSum, width - messageLeast));
     const qreal wholeSum = std::accumulate(whole.begin(), whole.end(), qreal(0));
     // How far from the least widths towards the whole ones the room goes;
     // below the least ones, all shrink alike.
@@ -124,20 +125,19 @@ void PaintRow(QPainter& painter, const TTableLayout& table, std::size_t row, qre
     qreal x = left;
     const qreal height = table.Heights[row];
     if (row == 0) {
-        painter.fillRect(QRectF(left, top, std::accumulate(table.Widths.begin(), table.Widths.end(),
-                                                           qreal(0)),
-                                height),
-                         QColor(0xee, 0xee, 0xee));
+        painter.fillRect(
+            QRectF(left, top, std::accumulate(table.Widths.begin(), table.Widths.end(), qreal(0)),
+                   height),
+            QColor(0xee, 0xee, 0xee));
     }
     for (std::size_t c = 0; c < table.Widths.size(); ++c) {
         const QRectF cell(x, top, table.Widths[c], height);
         painter.drawRect(cell);
         // The figures stand to the right, as numbers do in a table.
         const bool figure = row > 0 && c + 1 < table.Widths.size();
-        painter.drawText(cell.adjusted(table.Padding, table.Padding, -table.Padding,
-                                       -table.Padding),
-                         figure ? int(Qt::AlignRight | Qt::AlignTop) : kWrap,
-                         table.Rows[row][qsizetype(c)]);
+        painter.drawText(
+            cell.adjusted(table.Padding, table.Padding, -table.Padding, -table.Padding),
+            figure ? int(Qt::AlignRight | Qt::AlignTop) : kWrap, table.Rows[row][qsizetype(c)]);
         x += table.Widths[c];
     }
 }

@@ -22,7 +22,6 @@ void PaintSweepPages(QPagedPaintDevice& device, const TSweepFigures& figures, co
                      const QString& projectName);
 
 // The same pages as a PDF document on A4.
-QByteArray SweepPdf(const TSweepFigures& figures, const QString& title,
-                    const QString& projectName);
+QByteArray SweepPdf(const TSweepFigures& figures, const QString& title, const QString& projectName);
 
 }  // namespace durovia

@@ -101,8 +101,7 @@ TSensitivityWindow::TSensitivityWindow(TPrompts& prompts, TSelectionRun& run,
     btnCalc_->setDefault(true);
 
     auto* inputs = new QHBoxLayout;
-    inputs->addWidget(
-        BuddyLabel(QStringLiteral("&Исходное данное:"), "lbInput", cbInput_, this));
+    inputs->addWidget(BuddyLabel(QStringLiteral("&Исходное данное:"), "lbInput", cbInput_, this));
     inputs->addWidget(cbInput_, 1);
     inputs->addSpacing(8);
     inputs->addWidget(BuddyLabel(QStringLiteral("&От:"), "lbFrom", edFrom_, this));
@@ -244,8 +243,7 @@ void TSensitivityWindow::ProposeRange() {
     if (input.empty()) {
         return;
     }
-    const TSensitivityRange range =
-        ProposedSensitivityRange(design_(), input, sePoints_->value());
+    const TSensitivityRange range = ProposedSensitivityRange(design_(), input, sePoints_->value());
     proposedFrom_ = Qs(range.FromText);
     proposedTo_ = Qs(range.ToText);
     edFrom_->setText(proposedFrom_);
@@ -379,6 +377,7 @@ void TSensitivityWindow::TakePoints() {
         figures_.Points.push_back(std::move(point));
     }
     ShowFigures();
+    emit PointsShown(static_cast<int>(figures_.Points.size()));
 }
 
 // --- What shows
@@ -447,7 +446,8 @@ QString TSensitivityWindow::ProposedFileName() const {
     const QString project = sweptFile_.isEmpty() ? projectFile_() : sweptFile_;
     const QString name = ProjectNameOf(project);
     const QString base =
-        (name == QString::fromUtf8(kUntitledProjectName) ? name : QFileInfo(name).completeBaseName()) +
+        (name == QString::fromUtf8(kUntitledProjectName) ? name
+                                                         : QFileInfo(name).completeBaseName()) +
         QStringLiteral(" - чувствительность.csv");
     if (project.isEmpty() || project == QString::fromUtf8(kUntitledProjectName)) {
         return base;
@@ -487,8 +487,8 @@ void TSensitivityWindow::btnSaveClick() {
                 "укажите одно из этих расширений",
                 Ss(QDir::toNativeSeparators(path))));
         }
-        kadrix::WriteFileAtomically(Ss(path), std::string_view(bytes.constData(),
-                                                               std::size_t(bytes.size())));
+        kadrix::WriteFileAtomically(Ss(path),
+                                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
     });
 }
 

@@ -72,6 +72,10 @@ class TSensitivityWindow : public QDialog {
     // " - чувствительность.csv", beside it.
     QString ProposedFileName() const;
 
+  signals:
+    // The points a running sweep has handed over are shown: `count` in all.
+    void PointsShown(int count);
+
   public slots:
     void btnCalcClick();
     void btnSaveClick();
