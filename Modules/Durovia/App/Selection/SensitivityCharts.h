@@ -22,9 +22,8 @@ namespace durovia {
 // TSweepFigures is what the sensitivity window shows of one sweep: the
 // points planned, those done so far and what names them.
 struct TSweepFigures {
-    // The input swept, its caption (the table's first column) and the title
-    // of the charts' axis (with its unit).
-    std::string Input;
+    // The caption of the input swept (the table's first column) and the
+    // title of the charts' axis (with its unit).
     std::string Caption;
     std::string AxisTitle;
     // The design swept, as it was when the sweep began; its layers name the

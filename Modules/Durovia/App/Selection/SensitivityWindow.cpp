@@ -298,7 +298,6 @@ void TSensitivityWindow::Calculate() {
     const TSensitivity sweep(design, input, from, to, sePoints_->value());
 
     TSweepFigures figures;
-    figures.Input = input;
     figures.Caption = offered->Caption;
     figures.AxisTitle = SensitivityAxisTitle(*offered);
     figures.Texts = sweep.PointTexts();

@@ -216,8 +216,8 @@ class SensitivityWindowTest : public QObject {
         window_ = std::make_unique<TMainWindow>(*prompts_);
         project_ = files_.filePath(QStringLiteral("highway-cat2.rrc"));
         QFile::remove(project_);
-        QVERIFY(QFile::copy(QStringLiteral(TEST_SOURCE_ROOT "/examples/highway-cat2.rrc"),
-                            project_));
+        QVERIFY(
+            QFile::copy(QStringLiteral(TEST_SOURCE_ROOT "/examples/highway-cat2.rrc"), project_));
         QFile::setPermissions(project_, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(window_->OpenProjectFile(project_));
         window_->show();
@@ -252,9 +252,9 @@ class SensitivityWindowTest : public QObject {
         }
         QCOMPARE(letters.size(), 8);
         QCOMPARE(letters.removeDuplicates(), 0);
-        for (const char* name : {"cbInput", "edFrom", "edTo", "sePoints", "btnCalc", "chCost",
-                                 "chThickness", "lbLegend", "lbNote", "lvPoints", "btnSave",
-                                 "btnPrint", "btnClose"}) {
+        for (const char* name :
+             {"cbInput", "edFrom", "edTo", "sePoints", "btnCalc", "chCost", "chThickness",
+              "lbLegend", "lbNote", "lvPoints", "btnSave", "btnPrint", "btnClose"}) {
             QVERIFY2(window.findChild<QWidget*>(QString::fromLatin1(name)) != nullptr, name);
         }
         // Nothing to save or print before a sweep.
@@ -281,10 +281,10 @@ class SensitivityWindowTest : public QObject {
         QCOMPARE(QStringList({from->text(), to->text()}), proposed("reliability", 2));
         from->setText(QStringLiteral("0,8"));
         In<QSpinBox>("sePoints")->setValue(5);
-        QCOMPARE(QStringList({from->text(), to->text()}),
-                 QStringList({"0,8", Qs(ProposedSensitivityRange(window_->Design(), "reliability",
-                                                                 2)
-                                            .ToText)}));
+        QCOMPARE(
+            QStringList({from->text(), to->text()}),
+            QStringList(
+                {"0,8", Qs(ProposedSensitivityRange(window_->Design(), "reliability", 2).ToText)}));
         Choose("life");
         QCOMPARE(QStringList({from->text(), to->text()}), proposed("life", 5));
     }
