@@ -1,231 +1,29 @@
 // The sensitivity window: the range proposed around the design's value, the
 // charts' series and the table against the core's sweep, the design taken
 // at each calculation, the mistakes refused before a run, "Стоп" and the
-// closing of the program during a sweep, and the files and pages it writes.
-#include <QAction>
-#include <QApplication>
-#include <QBarSet>
+// closing of the program during a sweep.
 #include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QImage>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLineSeries>
-#include <QPrinter>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSpinBox>
-#include <QStackedBarSeries>
-#include <QSvgRenderer>
-#include <QTableWidget>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QValueAxis>
 #include <QWindow>
-#include <array>
-#include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 
-#include "AppTestUtil.h"
-#include "CadGlb.h"
-#include "MainWindow/MainWindow.h"
-#include "ProjectFile.h"
 #include "Reports/ReportWindow.h"
 #include "Selection/ProgressForm.h"
-#include "Selection/SensitivityCharts.h"
-#include "Selection/SensitivityWindow.h"
-#include "Sensitivity.h"
+#include "SensitivityWindowFixture.h"
 
 using namespace durovia;
-using durovia::test_util::Child;
-using durovia::test_util::ReadAll;
-using durovia::test_util::TScriptedPrompts;
-using durovia::test_util::TWhenShown;
+using namespace durovia::test_util;
 
-namespace {
-
-// Prompts whose printer prints into a PDF file.
-class TPdfPrompts : public TScriptedPrompts {
-  public:
-    QString PdfPath;
-    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(PdfPath);
-        return TScriptedPrompts::ChoosePrinter(parent, printer);
-    }
-};
-
-// The sample highway with the ranges (Hmin, Hmax, step) of its first three
-// layers replaced and no minimum slab thickness, saved in `dir`.
-QString Project(const QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ranges) {
-    TDesign design;
-    ReadProjectFile(design, TEST_SOURCE_ROOT "/examples/highway-cat2.rrc");
-    design.SetFlag(TFlag::CheckMinimumHeight, false);
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        TLayer layer = design.ReadLayerRow(int(i));
-        layer.Hmin = ranges[i][0];
-        layer.Hmax = ranges[i][1];
-        layer.Step = ranges[i][2];
-        design.WriteLayerRow(int(i), layer);
-    }
-    const QString path = dir.filePath(QStringLiteral("project.rrc"));
-    WriteProjectFile(design, Ss(path));
-    return path;
-}
-
-// A slab too thin for the highest reliability at fine steps: at 0,99 the
-// search checks its 600 000 combinations before it says none passes, which
-// takes long enough to be stopped.
-const std::vector<std::array<double, 3>> kSlowRanges = {{18, 26, 0.05}, {10, 40, 0.5}, {20, 80, 1}};
-
-// The points of the cost chart's line, all its pieces together.
-QList<QPointF> CostPoints(const QChart& chart) {
-    QList<QPointF> points;
-    for (QAbstractSeries* series : chart.series()) {
-        auto* line = qobject_cast<QLineSeries*>(series);
-        if (line != nullptr && line->name() == QString::fromUtf8(kCostSeriesName)) {
-            points += line->points();
-        }
-    }
-    return points;
-}
-
-int CostPieces(const QChart& chart) {
-    int pieces = 0;
-    for (QAbstractSeries* series : chart.series()) {
-        pieces += series->name() == QString::fromUtf8(kCostSeriesName);
-    }
-    return pieces;
-}
-
-// The dashed line of the design's own value: its series, or nullptr.
-QLineSeries* OwnValueLine(const QChart& chart) {
-    for (QAbstractSeries* series : chart.series()) {
-        if (series->name().startsWith(u"Значение в проекте")) {
-            return qobject_cast<QLineSeries*>(series);
-        }
-    }
-    return nullptr;
-}
-
-// The thicknesses of the stacked bars, by the name of their layer.
-std::map<QString, QList<qreal>> Bars(const QChart& chart) {
-    std::map<QString, QList<qreal>> bars;
-    for (QAbstractSeries* series : chart.series()) {
-        if (auto* stacked = qobject_cast<QStackedBarSeries*>(series)) {
-            for (QBarSet* set : stacked->barSets()) {
-                QList<qreal>& values = bars[set->label()];
-                for (int i = 0; i < set->count(); ++i) {
-                    values << set->at(i);
-                }
-            }
-        }
-    }
-    return bars;
-}
-
-// How many pages a PDF file has: the count of its page tree, which Qt
-// writes as one node.
-int PdfPages(const QByteArray& pdf) {
-    const QRegularExpressionMatch count =
-        QRegularExpression(QStringLiteral("/Count (\\d+)")).match(QString::fromLatin1(pdf));
-    return count.hasMatch() ? count.captured(1).toInt() : 0;
-}
-
-}  // namespace
-
-class SensitivityWindowTest : public QObject {
+class SensitivityWindowTest : public QObject, private TSensitivityWindowFixture {
     Q_OBJECT
 
-    QTemporaryDir config_;
-    QTemporaryDir files_;
-    std::unique_ptr<TPdfPrompts> prompts_;
-    std::unique_ptr<TMainWindow> window_;
-    QString project_;
-
-    // The sensitivity window, opened from the menu the first time.
-    TSensitivityWindow& S() {
-        if (window_->findChild<TSensitivityWindow*>() == nullptr) {
-            window_->findChild<QAction*>(QStringLiteral("miCalcSensitivity"))->trigger();
-        }
-        return *window_->findChild<TSensitivityWindow*>();
-    }
-    template <typename T>
-    T* In(const char* name) {
-        return Child<T>(S(), QString::fromLatin1(name));
-    }
-    QChart& CostChart() { return *In<QChartView>("chCost")->chart(); }
-    QChart& ThicknessChart() { return *In<QChartView>("chThickness")->chart(); }
-    void Choose(const char* input) {
-        auto* box = In<QComboBox>("cbInput");
-        box->setCurrentIndex(box->findData(QString::fromLatin1(input)));
-        QVERIFY(box->currentIndex() >= 0);
-    }
-    // Sweeps `input` from `from` to `to` (as typed) over `points` points.
-    void Sweep(const char* input, const char* from, const char* to, int points) {
-        Choose(input);
-        In<QSpinBox>("sePoints")->setValue(points);
-        In<QLineEdit>("edFrom")->setText(QString::fromUtf8(from));
-        In<QLineEdit>("edTo")->setText(QString::fromUtf8(to));
-        In<QPushButton>("btnCalc")->click();
-    }
-    // The core's sweep of the main window's design, on the window's settings.
-    std::vector<TSensitivityPoint> CoreSweep(const char* input, long double from, long double to,
-                                             int points) {
-        return TSensitivity(window_->Design(), input, from, to, points)
-            .Run(window_->SelectionSettings())
-            .Points;
-    }
-    QStringList Row(int row) {
-        QStringList cells;
-        auto* table = In<QTableWidget>("lvPoints");
-        for (int c = 0; c < table->columnCount(); ++c) {
-            cells << table->item(row, c)->text();
-        }
-        return cells;
-    }
-    static QStringList Qss(const std::vector<std::string>& texts) {
-        QStringList list;
-        for (const std::string& text : texts) {
-            list << Qs(text);
-        }
-        return list;
-    }
-    // Saves through "Сохранить..." into `name` in the test's folder.
-    QString Save(const QString& name) {
-        const QString path = files_.filePath(name);
-        prompts_->SaveNames.push_back(path);
-        In<QPushButton>("btnSave")->click();
-        return path;
-    }
-
   private slots:
-    void initTestCase() {
-        test_util::UseTestFolders(config_);
-        kadrix::SetDecimalSeparator(',');
-    }
-    void init() {
-        prompts_ = std::make_unique<TPdfPrompts>();
-        window_ = std::make_unique<TMainWindow>(*prompts_);
-        project_ = files_.filePath(QStringLiteral("highway-cat2.rrc"));
-        QFile::remove(project_);
-        QVERIFY(
-            QFile::copy(QStringLiteral(TEST_SOURCE_ROOT "/examples/highway-cat2.rrc"), project_));
-        QFile::setPermissions(project_, QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY(window_->OpenProjectFile(project_));
-        window_->show();
-    }
-    void cleanup() {
-        window_.reset();
-        prompts_.reset();
-    }
+    void initTestCase() { StartTestCase(); }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     // "Расчет → Анализ чувствительности..." shows one window, kept when
     // closed; its controls have their names and letters, each label naming
@@ -530,74 +328,6 @@ class SensitivityWindowTest : public QObject {
         QVERIFY(close.Acted());
         QVERIFY(!hidden.isEmpty() || hidden.wait());
         QVERIFY(!window_->isVisible());
-        QVERIFY(prompts_->Boxes.empty());
-    }
-
-    // "Сохранить...": the CSV is the tool's for the same sweep, byte for
-    // byte; PNG and SVG both charts; PDF charts and table; the kind of file
-    // follows its name, and a name of no kind is refused.
-    void savesTheToolsCsvAndThePictures() {
-        Sweep("reliability", "0,80", "0,98", 10);
-        const QString csv = Save(QStringLiteral("reliability.csv"));
-        QCOMPARE(prompts_->SaveTitles.back(), QStringLiteral("Сохранить анализ чувствительности"));
-        QCOMPARE(prompts_->Filters.back(),
-                 QStringList({"Таблицы CSV (*.csv)", "Рисунки PNG (*.png)", "Рисунки SVG (*.svg)",
-                              "Документы PDF (*.pdf)"}));
-        QCOMPARE(prompts_->SaveProposed.back(),
-                 files_.filePath(QStringLiteral("highway-cat2 - чувствительность.csv")));
-        QProcess tool;
-        tool.start(QStringLiteral(DUROVIA_CLI_PATH),
-                   {"--decimal-separator", ",", "sweep", project_, "--input", "reliability",
-                    "--from", "0,80", "--to", "0,98", "--points", "10", "--csv"});
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
-        const QByteArray printed = tool.readAllStandardOutput();
-        QVERIFY(printed.startsWith("Заданная надежность;Стоимость;"));
-        QCOMPARE(ReadAll(csv), printed);
-
-        QImage png;
-        QVERIFY(png.loadFromData(ReadAll(Save(QStringLiteral("charts.png"))), "PNG"));
-        QCOMPARE(png.size(), QSize(2000, 2080));
-        QSvgRenderer svg(ReadAll(Save(QStringLiteral("charts.svg"))));
-        QVERIFY(svg.isValid());
-        QCOMPARE(svg.viewBox(), QRect(0, 0, 1000, 1040));
-        const QByteArray pdf = ReadAll(Save(QStringLiteral("sweep.pdf")));
-        QVERIFY(pdf.startsWith("%PDF-"));
-        QCOMPARE(PdfPages(pdf), 1);
-
-        // Replaced only after Yes; a name of no kind the window writes.
-        QFile::remove(files_.filePath(QStringLiteral("sweep.txt")));
-        Save(QStringLiteral("sweep.txt"));
-        QCOMPARE(prompts_->LastBox(),
-                 ErrorBoxText(QStringLiteral("Файл \"%1\" не записан: анализ сохраняется в файлы "
-                                             "CSV, PNG, SVG и PDF - укажите одно из этих "
-                                             "расширений")
-                                  .arg(files_.filePath(QStringLiteral("sweep.txt")))));
-        QVERIFY(!QFile::exists(files_.filePath(QStringLiteral("sweep.txt"))));
-        const QByteArray before = ReadAll(csv);
-        Sweep("reliability", "0,80", "0,84", 3);
-        Save(QStringLiteral("reliability.csv"));
-        QVERIFY(prompts_->LastBox().contains(u"уже существует"));
-        QCOMPARE(ReadAll(csv), before);
-        prompts_->Answers.push_back(msg_button::Yes);
-        Save(QStringLiteral("reliability.csv"));
-        QCOMPARE(ReadAll(csv).count('\n'), 4);
-    }
-
-    // "Печатать..." prints the charts and the table, the table running on
-    // over the pages as far as it needs, its header on each.
-    void printsChartsAndTable() {
-        Sweep("reliability", "0,80", "0,98", 10);
-        prompts_->PdfPath = files_.filePath(QStringLiteral("printed.pdf"));
-        prompts_->PrinterAnswers.push_back(true);
-        In<QPushButton>("btnPrint")->click();
-        QCOMPARE(prompts_->PrinterDialogs, 1);
-        QCOMPARE(PdfPages(ReadAll(prompts_->PdfPath)), 1);
-        Sweep("reliability", "0,5", "0,99", 50);
-        QCOMPARE(S().Figures().Points.size(), std::size_t(50));
-        prompts_->PrinterAnswers.push_back(true);
-        In<QPushButton>("btnPrint")->click();
-        QCOMPARE(PdfPages(ReadAll(prompts_->PdfPath)), 3);
         QVERIFY(prompts_->Boxes.empty());
     }
 };
