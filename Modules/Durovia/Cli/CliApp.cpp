@@ -925,7 +925,7 @@ int TCliApp::RunSweep(const TSweepArgs& args) {
             if (args.Json) {
                 PrintSweepJson(design, sensitivity->Input(), result.Points);
             } else if (args.Csv) {
-                PrintSweepCsv(design, sensitivity->Input().Caption, result.Points);
+                out_ << SensitivityCsv(design, sensitivity->Input().Caption, result.Points);
             } else {
                 PrintSweep(design, sensitivity->Input().Caption, result.Points);
             }
@@ -979,45 +979,6 @@ void TCliApp::PrintSweep(const TDesign& design, const std::string& caption,
             out_ << "  " << points[j].Message;
         }
         out_ << '\n';
-    }
-}
-
-void TCliApp::PrintSweepCsv(const TDesign& design, const std::string& caption,
-                            const std::vector<TSensitivityPoint>& points) {
-    // A decimal comma takes the semicolon as the separator of the fields, as
-    // a spreadsheet of that locale reads it.
-    const char separator = kadrix::DecimalSeparator() == ',' ? ';' : ',';
-    const auto field = [separator](const std::string& text) {
-        if (text.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos) {
-            return text;
-        }
-        std::string quoted = "\"";
-        for (char c : text) {
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        }
-        return quoted + "\"";
-    };
-    const auto line = [&](const std::vector<std::string>& cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            out_ << (c > 0 ? std::string(1, separator) : std::string()) << field(cells[c]);
-        }
-        out_ << '\n';
-    };
-    std::vector<std::string> header = {caption, "Стоимость"};
-    for (int i = 0; i < design.LayerCount(); ++i) {
-        header.push_back(kadrix::Format("Слой %d - %s", i + 1, design.LayerRow(i).Name));
-    }
-    header.push_back("Сообщение");
-    line(header);
-    for (const TSensitivityPoint& point : points) {
-        std::vector<std::string> row = {point.Text};
-        row.push_back(point.Found ? kadrix::GridToStr(point.Cost) : std::string());
-        for (int i = 0; i < design.LayerCount(); ++i) {
-            row.push_back(point.Found ? kadrix::GridToStr(point.Thicknesses[std::size_t(i)])
-                                      : std::string());
-        }
-        row.push_back(point.Message);
-        line(row);
     }
 }
 

@@ -116,8 +116,6 @@ class TCliApp final : private TWarningSink {
     int RunSweep(const TSweepArgs& args);
     void PrintSweep(const TDesign& design, const std::string& caption,
                     const std::vector<TSensitivityPoint>& points);
-    void PrintSweepCsv(const TDesign& design, const std::string& caption,
-                       const std::vector<TSensitivityPoint>& points);
     void PrintSweepJson(const TDesign& design, const TSensitivityInput& input,
                         const std::vector<TSensitivityPoint>& points);
     int RunMaterials(const std::string& code);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,13 @@ struct TSensitivityInput {
     std::string Name;
     std::string Caption;
     bool Whole = false;  // takes whole numbers only
+    // The unit of the value where the caption does not say it ("авт./сут"
+    // for the traffic), else empty.
+    std::string Unit;
 };
+
+// The caption with the unit the caption lacks: the title of a chart's axis.
+std::string SensitivityAxisTitle(const TSensitivityInput& input);
 
 // The inputs `design` lets a sweep vary, in the order of the window's tabs:
 // the traffic ("snp" ΣNp where it is given, else "np" the reduced intensity
@@ -32,6 +39,38 @@ struct TSensitivityInput {
 // (under ОДН 218.046-01, where the calculation reads it) and its wheel load
 // "load".
 std::vector<TSensitivityInput> SensitivityInputs(const TDesign& design);
+
+// The input `name` of `design` as the designer typed it: the field's text,
+// the reliability as chosen or typed, a layer's price as its row holds it.
+// Empty when the design leaves it empty or does not offer the input.
+std::string SensitivityInputText(const TDesign& design, const std::string& name);
+// The value the calculation reads from that text (an empty traffic field
+// reads 0); nothing when the design does not offer the input or its text
+// does not read.
+std::optional<long double> SensitivityInputValue(const TDesign& design, const std::string& name);
+
+// A range of a sweep, its bounds as numbers and as a designer types them
+// (the user's decimal separator).
+struct TSensitivityRange {
+    long double From = 0;
+    long double To = 0;
+    std::string FromText;
+    std::string ToText;
+};
+
+// The range the window proposes for `points` points (at least 2) of the
+// input `name` around the design's own value: about a fifth of the value
+// either side (the growth ±0,04, the reliability ±0,1), spaced by a round
+// step (1, 2, 2,5 or 5 times a power of ten, never finer than the input's
+// grid: 0,01, or 1 for whole numbers), so that every point, the design's
+// value among them, is a number the designer would type. A range that
+// reaches past where the input makes sense (the reliability 0,5 … 0,99, the
+// growth, the service life, the pressure and the load above zero, the rest
+// not negative) moves back by whole steps. An input the design leaves at zero, empty or unreadable
+// is spanned around a typical value instead. Raises kadrix::ECadError for an input the design does
+// not offer.
+TSensitivityRange ProposedSensitivityRange(const TDesign& design, const std::string& name,
+                                           int points);
 
 // The outcome of one point of a sweep.
 struct TSensitivityPoint {
@@ -50,6 +89,21 @@ struct TSensitivityPoint {
     // or the limit's message (CheapestLimitMessage).
     std::string Message;
 };
+
+// The table of a sweep's points, as the tool's CSV, the window and its
+// printed pages give it: the input's caption, "Стоимость", "Слой N - name"
+// for each layer of `design` and "Сообщение"; a row holds the point's value
+// as typed, then its cost and thicknesses as the grid gives them (the user's
+// decimal separator) or empty cells, and the message, empty when a
+// construction passes.
+std::vector<std::string> SensitivityTableHeader(const TDesign& design, const std::string& caption);
+std::vector<std::string> SensitivityTableRow(const TDesign& design, const TSensitivityPoint& point);
+// The table as CSV text, one line ("\n") a row: fields parted by ";" when the
+// decimal separator is a comma, else by ","; a field holding the separator,
+// a quote or a line break is quoted. The bytes `durovia-cli sweep --csv`
+// prints and the window saves.
+std::string SensitivityCsv(const TDesign& design, const std::string& caption,
+                           const std::vector<TSensitivityPoint>& points);
 
 // Called with each point as soon as it is done, in order, on the thread
 // that runs the sweep.

@@ -37,6 +37,7 @@
 #include "Reports/ReportWindow.h"
 #include "Selection.h"
 #include "Selection/SelectionOptionsDialog.h"
+#include "Selection/SensitivityWindow.h"
 #include "Selection/VariantsWindow.h"
 
 namespace durovia {
@@ -109,6 +110,7 @@ void TMainWindow::CreateActions() {
         {"miFileSettings", "&Параметры...", &TMainWindow::miFileSettingsClick},
         {"miFileExit", "&Выход", nullptr},
         {"miCalcAll", "&Подбор конструкции...", &TMainWindow::miCalcAllClick},
+        {"miCalcSensitivity", "&Анализ чувствительности...", &TMainWindow::miCalcSensitivityClick},
         {"miCalcLoadings", "&Сбор нагрузки...", &TMainWindow::miCalcLoadingsClick},
         {"miCalcDeflect", "Расчет по &упругому прогибу...", &TMainWindow::miCalcDeflectClick},
         {"miCalcDispl", "Расчет по сд&вигу...", &TMainWindow::miCalcDisplClick},
@@ -186,6 +188,7 @@ void TMainWindow::CreateMenus() {
     QMenu* calc = menuBar()->addMenu(QStringLiteral("&Расчет"));
     calc->setObjectName(QStringLiteral("miCalc"));
     calc->addAction(action("miCalcAll"));
+    calc->addAction(action("miCalcSensitivity"));
     calc->addSeparator();
     for (const char* name : {"miCalcLoadings", "miCalcDeflect", "miCalcDispl", "miCalcFrost", "N2",
                              "miCalcBend", "miCalcStat"}) {
@@ -494,6 +497,12 @@ void TMainWindow::miCalcAllClick() {
                 break;
         }
     });
+}
+
+void TMainWindow::miCalcSensitivityClick() {
+    ShowSensitivityWindow(
+        prompts_, selectionRun_, selectionSettings_, [this]() -> const TDesign& { return design_; },
+        [this] { return Qs(document_.FileName()); }, this);
 }
 
 void TMainWindow::miHelpMaterialsClick() {

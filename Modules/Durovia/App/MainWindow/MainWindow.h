@@ -90,6 +90,8 @@ class TMainWindow : public QMainWindow {
     void miFileSaveRecordClick();
     void miFileSettingsClick();
     void miCalcAllClick();
+    // The sensitivity window, made once and shown again (TSensitivityWindow).
+    void miCalcSensitivityClick();
     void miCalcLoadingsClick();
     void miHelpMaterialsClick();
     void miHelpHelpClick();

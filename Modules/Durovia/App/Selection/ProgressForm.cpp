@@ -169,8 +169,10 @@ void TWindowProgress::Close() {
             if (form_ != nullptr && !holdText_.isEmpty()) {
                 form_->SetFinishing(holdText_);
             } else if (form_ != nullptr) {
+                // Gone at once, not at some later turn of the event loop:
+                // the run may end before that turn comes.
                 form_->hide();
-                form_->deleteLater();
+                delete form_;
                 form_ = nullptr;
             }
         },

@@ -19,13 +19,31 @@ namespace durovia {
 TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& settings,
                                     const std::function<void(const TSelectionResult&)>& prepare,
                                     std::int64_t cheapest) {
-    // The selection runs on the core's workers; this thread waits in an event
+    TSelectionResult result;
+    Execute(
+        [&](const TRunContext& context) {
+            result = cheapest > 0
+                         ? SelectCheckedCheapestConstructions(std::move(design), cheapest, settings,
+                                                              context)
+                         : SelectCheckedConstructions(std::move(design), settings, context);
+        },
+        settings.StartThread, QStringLiteral("Подготовка списка вариантов..."),
+        [&] { prepare(result); });
+    return result;
+}
+
+void TSelectionRun::Execute(const std::function<void(const TRunContext&)>& command,
+                            const std::function<std::thread(std::function<void()>)>& startThread,
+                            const QString& holdText, const std::function<void()>& prepare,
+                            QWidget* progressOwner) {
+    // The command runs on the core's workers; this thread waits in an event
     // loop, so the window repaints and "Стоп" is heard. Nothing of the window
     // can be used meanwhile.
-    TWindowProgress progress(&window_);
-    progress.HoldOnClose(QStringLiteral("Подготовка списка вариантов..."));
+    TWindowProgress progress(progressOwner != nullptr ? progressOwner : &window_);
+    if (!holdText.isEmpty()) {
+        progress.HoldOnClose(holdText);
+    }
     TWarningBoxes warnings;
-    TSelectionResult result;
     std::exception_ptr error;
     QEventLoop loop;
     const std::function<void()> run = [&] {
@@ -33,23 +51,20 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
             TRunContext context;
             context.Progress = &progress;
             context.Warnings = &warnings;
-            result = cheapest > 0
-                         ? SelectCheckedCheapestConstructions(std::move(design), cheapest, settings,
-                                                              context)
-                         : SelectCheckedConstructions(std::move(design), settings, context);
+            command(context);
         } catch (...) {
             error = std::current_exception();
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
-    // A machine out of threads refuses this one too: the selection then runs
+    // A machine out of threads refuses this one too: the command then runs
     // on this thread, as the tool's does, from the loop's first event, with
     // whatever workers the core still gets; its progress handles the
     // window's events as it goes, so the window still repaints and hears
     // "Стоп".
     std::thread worker;
     try {
-        worker = settings.StartThread ? settings.StartThread(run) : std::thread(run);
+        worker = startThread ? startThread(run) : std::thread(run);
     } catch (const std::system_error&) {
         progress.RunsOnWindowThread();
         QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);
@@ -65,9 +80,9 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
         worker.join();
     }
     running_ = nullptr;
-    if (!error && !closeAfterRun_) {
+    if (!error && !closeAfterRun_ && prepare) {
         try {
-            prepare(result);
+            prepare();
         } catch (...) {
             error = std::current_exception();
         }
@@ -87,7 +102,6 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
     if (error) {
         std::rethrow_exception(error);
     }
-    return result;
 }
 
 void TSelectionRun::StopAndClose() {

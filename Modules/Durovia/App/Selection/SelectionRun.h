@@ -2,10 +2,13 @@
 // the window waits in an event loop, so that it repaints and hears "Стоп".
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 #include "Design.h"
+#include "RunContext.h"
 #include "Selection.h"
 
 class QWidget;
@@ -15,8 +18,9 @@ namespace durovia {
 class TPrompts;
 class TWindowProgress;
 
-// TSelectionRun runs one selection at a time for `window`, which it disables
-// meanwhile and whose closing it turns into a stop. Both `window` and
+// TSelectionRun runs one selection, or another long command of the core such
+// as a sweep, at a time for `window`, which it disables (with the windows it
+// owns) meanwhile and whose closing it turns into a stop. Both `window` and
 // `prompts` must outlive it.
 class TSelectionRun {
   public:
@@ -35,6 +39,19 @@ class TSelectionRun {
     TSelectionResult Run(TDesign design, const TSelectionSettings& settings,
                          const std::function<void(const TSelectionResult&)>& prepare,
                          std::int64_t cheapest = 0);
+
+    // Runs any long command of the core the same way: `command` gets the run
+    // context of the progress window "Расчет..." (shown over `progressOwner`,
+    // the window when nullptr) and of the warnings, on a thread that
+    // `startThread` starts (std::thread when empty; on this thread when it
+    // refuses). `prepare`, when given, runs on the window's thread once the
+    // command has ended well, the progress window saying `holdText` meanwhile
+    // when it is not empty. Warnings, errors, the stop and the window's
+    // closing as for Run.
+    void Execute(const std::function<void(const TRunContext&)>& command,
+                 const std::function<std::thread(std::function<void()>)>& startThread,
+                 const QString& holdText = {}, const std::function<void()>& prepare = {},
+                 QWidget* progressOwner = nullptr);
 
     bool Running() const { return running_ != nullptr; }
     // During a run: stops it, and closes the window once it has ended.

@@ -2,19 +2,23 @@
 // main window on each of its tabs with a sample project, its "Расчет" menu
 // with the letters and the shortcuts of the checks, the dialogs, the
 // report window, the variants window with its preview and margins chart, the
-// drawing window, an error box and the selection's
-// refusal, two pages of the calculation record, the start picture, the About
-// box and the help window.
+// sensitivity and drawing windows, an error box and the
+// selection's refusal, two pages of the calculation record, the start
+// picture, the About box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -44,6 +48,7 @@
 #include "Selection.h"
 #include "Selection/ProgressForm.h"
 #include "Selection/SelectionOptionsDialog.h"
+#include "Selection/SensitivityWindow.h"
 #include "Selection/VariantsWindow.h"
 #include "Start/ProgramStart.h"
 #include "Start/SplashWindow.h"
@@ -188,6 +193,21 @@ int main(int argc, char** argv) {
         ok = SavePicture(pages[std::size_t(outline.at(3).Children.at(2).Page)], out,
                          "record-check") &&
              ok;
+    }
+
+    // The sensitivity window with a sweep of the sample's reliability, one
+    // point of it without a passing construction.
+    window.findChild<QAction*>(QStringLiteral("miCalcSensitivity"))->trigger();
+    if (auto* sensitivity = window.findChild<TSensitivityWindow*>()) {
+        auto* input = sensitivity->findChild<QComboBox*>(QStringLiteral("cbInput"));
+        input->setCurrentIndex(input->findData(QStringLiteral("reliability")));
+        sensitivity->findChild<QLineEdit*>(QStringLiteral("edFrom"))
+            ->setText(QStringLiteral("0,8"));
+        sensitivity->findChild<QLineEdit*>(QStringLiteral("edTo"))->setText(QStringLiteral("0,98"));
+        sensitivity->findChild<QSpinBox*>(QStringLiteral("sePoints"))->setValue(10);
+        sensitivity->btnCalcClick();
+        ok = Save(*sensitivity, out, "sensitivity") && ok;
+        sensitivity->hide();
     }
 
     // Two messages as the window shows them: a number that does not convert,

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "Calculator.h"
@@ -68,6 +71,114 @@ TEST_F(SensitivityTest, InputsFollowTheDesign) {
     EXPECT_EQ(inputs[12].Caption,
               "Стоимость (условная): слой 2 - Щебеночно-песчаная смесь, обработанная цементом, "
               "М 60");
+}
+
+// The design's own text and value of each input, and the range proposed
+// around it: round steps on the input's grid, the design's value one of the
+// points, the range where the input makes sense.
+TEST_F(SensitivityTest, OwnValueAndProposedRange) {
+    struct Case {
+        const char* input;
+        std::function<void(TDesign&)> change;  // none: the sample as it is
+        int points;
+        std::string text;  // the design's own
+        std::optional<double> value;
+        std::string from;
+        std::string to;
+    };
+    const auto kn = [](const char* text) { return [text](TDesign& d) { d.SetKn(text); }; };
+    const auto set = [](int id, const char* text) {
+        return [id, text](TDesign& d) { d.SetText(id, text); };
+    };
+    const Case cases[] = {
+        {"reliability", {}, 11, "0,95", 0.95, "0,79", "0,99"},     // kept under 0,99
+        {"reliability", kn("0,5"), 11, "0,5", 0.5, "0,5", "0,7"},  // and over 0,5
+        {"reliability", kn("0,9"), 11, "0,9", 0.9, "0,78", "0,98"},
+        {"reliability", kn("0,9"), 2, "0,9", 0.9, "0,7", "0,9"},
+        {"reliability", kn(""), 11, "", std::nullopt, "0,78", "0,98"},  // around 0,9
+        {"life", {}, 11, "25", 25, "20", "30"},
+        {"life", {}, 3, "25", 25, "20", "30"},
+        {"growth", {}, 11, "1,04", 1.04, "0,99", "1,09"},
+        {"growth", set(param::Q, "0,02"), 11, "0,02", 0.02, "0,01", "0,11"},
+        {"frost", {}, 11, "1,4", 1.4, "1,15", "1,65"},
+        {"frost", set(param::Zpr, "1,4м"), 11, "1,4м", std::nullopt, "1,25", "1,75"},
+        {"traffic4", {}, 11, "1500", 1500, "1250", "1750"},
+        {"traffic1", set(param::Num1, ""), 11, "", 0, "0", "50"},  // empty reads 0
+        {"price1", {}, 11, "3,2", 3.2, "2,7", "3,7"},
+        {"price4", {}, 11, "0", 0, "0", "0,5"},
+        {"snp", {}, 11, "", std::nullopt, "", ""},  // not offered: no range
+    };
+    for (const Case& c : cases) {
+        TDesign design = highway_;
+        if (c.change) {
+            c.change(design);
+        }
+        EXPECT_EQ(SensitivityInputText(design, c.input), c.text) << c.input << " " << c.text;
+        const std::optional<long double> value = SensitivityInputValue(design, c.input);
+        ASSERT_EQ(value.has_value(), c.value.has_value()) << c.input << " " << c.text;
+        if (value) {
+            EXPECT_NEAR(double(*value), *c.value, 1e-12) << c.input;
+        }
+        if (c.from.empty()) {
+            EXPECT_EQ(
+                ErrorText([&] { ProposedSensitivityRange(design, c.input, c.points); }),
+                "Нет исходного данного \"" + std::string(c.input) + "\", которое можно менять");
+            continue;
+        }
+        const TSensitivityRange range = ProposedSensitivityRange(design, c.input, c.points);
+        EXPECT_EQ(range.FromText, c.from) << c.input << " " << c.text;
+        EXPECT_EQ(range.ToText, c.to) << c.input << " " << c.text;
+        EXPECT_EQ(range.From, kadrix::StrToFloat(c.from));
+        EXPECT_EQ(range.To, kadrix::StrToFloat(c.to));
+        // Whole inputs fall on whole points; the design's value is a point.
+        const TSensitivity sweep(design, c.input, range.From, range.To, c.points);
+        if (value && *value >= range.From && *value <= range.To) {
+            EXPECT_NE(std::find(sweep.PointTexts().begin(), sweep.PointTexts().end(),
+                                kadrix::GridToStr(*value)),
+                      sweep.PointTexts().end())
+                << c.input << " " << c.text;
+        }
+    }
+    // The traffic counts vehicles a day; the caption of the years says its
+    // unit already.
+    const std::vector<TSensitivityInput> inputs = SensitivityInputs(highway_);
+    EXPECT_EQ(SensitivityAxisTitle(inputs[0]),
+              "Легкие грузовые автомобили грузоподъемностью от 1 до 2 т, авт./сут");
+    EXPECT_EQ(SensitivityAxisTitle(inputs[7]), "Срок службы, лет");
+    EXPECT_EQ(SensitivityAxisTitle(SensitivityInputs(access_)[0]),
+              "Приведенная интенсивность на одну полосу, ед./сут");
+}
+
+// The table of a sweep as CSV: the separator of the fields follows the
+// decimal separator, fields holding it (or a quote) are quoted, a point
+// without a construction has empty cells and its message.
+TEST_F(SensitivityTest, CsvOfThePoints) {
+    TDesign design;
+    design.AddLayerRow({"Бетон \"B\"; класс 4,0", {"20", "24", "2", "1", "1901"}});
+    design.AddLayerRow({"Песок", {"30", "30", "0", "0,4", "3610"}});
+    TSensitivityPoint found;
+    found.Text = "0,9";
+    found.Found = true;
+    found.Thicknesses = {22.000000000000004, 30};
+    found.Cost = 34.00000000000001;
+    TSensitivityPoint none;
+    none.Text = "0,99";
+    none.Message = kNoVariantMessage;
+    EXPECT_EQ(SensitivityCsv(design, "Заданная надежность", {found, none}),
+              "Заданная надежность;Стоимость;\"Слой 1 - Бетон \"\"B\"\"; класс 4,0\";Слой 2 - "
+              "Песок;Сообщение\n"
+              "0,9;34;22;30;\n"
+              "0,99;;;;Ни одна из конструкций не удовлетворяет заданным условиям\n");
+    const SeparatorGuard point('.');
+    found.Text = "0.9";
+    none.Text = "0.99";
+    EXPECT_EQ(SensitivityCsv(design, "Заданная надежность", {found, none}),
+              "Заданная надежность,Стоимость,\"Слой 1 - Бетон \"\"B\"\"; класс 4,0\",Слой 2 - "
+              "Песок,Сообщение\n"
+              "0.9,34,22,30,\n"
+              "0.99,,,,Ни одна из конструкций не удовлетворяет заданным условиям\n");
+    EXPECT_EQ(SensitivityTableRow(design, found),
+              (std::vector<std::string>{"0.9", "34", "22", "30", ""}));
 }
 
 // Evenly spaced from the first value to the last, typed without the noise of
