@@ -773,7 +773,13 @@ void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& varia
         }
         out_ << '\n' << std::string(std::size_t(2 * depth), ' ') << ']';
     };
-    out_ << "{\n  \"combinations\": " << text(combinations);
+    // A count too large to be counted is null, with the bound it exceeds.
+    if (combinations > kMaxCountedCombinations) {
+        out_ << "{\n  \"combinations\": null,\n  \"combinations_above\": "
+             << text(kMaxCountedCombinations);
+    } else {
+        out_ << "{\n  \"combinations\": " << text(combinations);
+    }
     if (checked >= 0) {
         out_ << ",\n  \"checked\": " << text(checked);
     }
