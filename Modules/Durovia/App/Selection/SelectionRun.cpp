@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <exception>
 #include <system_error>
-#include <thread>
 
 #include "CadGlb.h"
 #include "Messages.h"
@@ -18,13 +17,32 @@ namespace durovia {
 
 TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& settings,
                                     const std::function<void(const TSelectionResult&)>& prepare) {
-    // The selection runs on the core's workers; this thread waits in an event
-    // loop, so the window repaints and "Стоп" is heard. Nothing of the window
-    // can be used meanwhile.
-    TWindowProgress progress(&window_);
-    progress.HoldOnClose(QStringLiteral("Подготовка списка вариантов..."));
-    TWarningBoxes warnings;
     TSelectionResult result;
+    Execute(
+        {QStringLiteral("Подготовка списка вариантов..."), {}, settings.StartThread},
+        [&](const TRunContext& context) {
+            result = SelectCheckedConstructions(std::move(design), settings, context);
+        },
+        [&] { prepare(result); });
+    return result;
+}
+
+void TSelectionRun::RunCommand(const std::function<void(const TRunContext&)>& command) {
+    Execute({{}, QStringLiteral("Расчет..."), {}}, command, {});
+}
+
+void TSelectionRun::Execute(const TOptions& options,
+                            const std::function<void(const TRunContext&)>& work,
+                            const std::function<void()>& prepare) {
+    // The command runs on a thread of its own (the selection on the core's
+    // workers too); this thread waits in an event loop, so the window
+    // repaints and "Стоп" is heard. Nothing of the window can be used
+    // meanwhile.
+    TWindowProgress progress(&window_);
+    if (!options.HoldText.isEmpty()) {
+        progress.HoldOnClose(options.HoldText);
+    }
+    TWarningBoxes warnings;
     std::exception_ptr error;
     QEventLoop loop;
     const std::function<void()> run = [&] {
@@ -32,23 +50,26 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
             TRunContext context;
             context.Progress = &progress;
             context.Warnings = &warnings;
-            result = SelectCheckedConstructions(std::move(design), settings, context);
+            work(context);
         } catch (...) {
             error = std::current_exception();
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
-    // A machine out of threads refuses this one too: the selection then runs
-    // on this thread, as the tool's does, from the loop's first event, with
-    // whatever workers the core still gets; its progress handles the
-    // window's events as it goes, so the window still repaints and hears
-    // "Стоп".
+    // A machine out of threads refuses this one too: the command then runs
+    // on this thread, as the tool's does, from the loop's first event (the
+    // selection with whatever workers the core still gets); its progress
+    // handles the window's events as it goes, so the window still repaints
+    // and hears "Стоп".
     std::thread worker;
     try {
-        worker = settings.StartThread ? settings.StartThread(run) : std::thread(run);
+        worker = options.StartThread ? options.StartThread(run) : std::thread(run);
     } catch (const std::system_error&) {
         progress.RunsOnWindowThread();
         QMetaObject::invokeMethod(&loop, run, Qt::QueuedConnection);
+    }
+    if (!options.BusyTitle.isEmpty()) {
+        progress.ShowBusy(options.BusyTitle, kBusyDelay);
     }
     // Nothing of this thread runs until the loop does, so these are set before
     // the first event of the run is seen. The disabled window loses its
@@ -61,9 +82,9 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
         worker.join();
     }
     running_ = nullptr;
-    if (!error && !closeAfterRun_) {
+    if (!error && !closeAfterRun_ && prepare) {
         try {
-            prepare(result);
+            prepare();
         } catch (...) {
             error = std::current_exception();
         }
@@ -83,7 +104,6 @@ TSelectionResult TSelectionRun::Run(TDesign design, const TSelectionSettings& se
     if (error) {
         std::rethrow_exception(error);
     }
-    return result;
 }
 
 void TSelectionRun::StopAndClose() {

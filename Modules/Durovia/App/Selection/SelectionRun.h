@@ -1,10 +1,15 @@
-// The construction selection run from a window: on a thread of its own while
+// The construction selection, and every other command of a window that may
+// take longer than a moment, run from a window: on a thread of its own while
 // the window waits in an event loop, so that it repaints and hears "Стоп".
 #pragma once
 
+#include <QString>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "Design.h"
+#include "RunContext.h"
 #include "Selection.h"
 
 class QWidget;
@@ -14,9 +19,9 @@ namespace durovia {
 class TPrompts;
 class TWindowProgress;
 
-// TSelectionRun runs one selection at a time for `window`, which it disables
-// meanwhile and whose closing it turns into a stop. Both `window` and
-// `prompts` must outlive it.
+// TSelectionRun runs one command at a time for `window`, which it disables
+// meanwhile and whose closing it turns into a stop; the control that had the
+// keyboard focus gets it back. Both `window` and `prompts` must outlive it.
 class TSelectionRun {
   public:
     TSelectionRun(QWidget& window, TPrompts& prompts) : window_(window), prompts_(prompts) {}
@@ -31,11 +36,36 @@ class TSelectionRun {
     TSelectionResult Run(TDesign design, const TSelectionSettings& settings,
                          const std::function<void(const TSelectionResult&)>& prepare);
 
+    // Runs `command` (a check, a report, a drawing, a sheet) the same way.
+    // It works on data of its own (a copy of the design), not the window's.
+    // The hourglass shows at once; a command that has not opened a progress
+    // window of its own within kBusyDelay gets the progress window
+    // "Расчет..." with a running bar and "Стоп", which stops it at its next
+    // question (kadrix::EAbort). Warnings and errors as for Run.
+    void RunCommand(const std::function<void(const TRunContext&)>& command);
+
+    // What a command may take before its progress window shows.
+    static constexpr std::chrono::milliseconds kBusyDelay{400};
+
     bool Running() const { return running_ != nullptr; }
     // During a run: stops it, and closes the window once it has ended.
     void StopAndClose();
 
   private:
+    struct TOptions {
+        // Said by the progress window while `prepare` runs (HoldOnClose).
+        QString HoldText;
+        // The caption of the progress window of a command without one of its
+        // own (ShowBusy); empty: none.
+        QString BusyTitle;
+        std::function<std::thread(std::function<void()>)> StartThread;
+    };
+    // Runs `work` on a thread of its own (on this one from the loop's first
+    // event when no thread is to be had), then `prepare`, if given, on this
+    // one.
+    void Execute(const TOptions& options, const std::function<void(const TRunContext&)>& work,
+                 const std::function<void()>& prepare);
+
     QWidget& window_;
     TPrompts& prompts_;
     TWindowProgress* running_ = nullptr;  // while a run is on

@@ -186,8 +186,8 @@ class DesignDocumentTest : public QObject {
             // Said with the file and the line.
             {"flag without a number", WithLine(image, 20, "x"), "строка 20, записано \"x\""},
             // The load standard, after the layers.
-            {"last integer without a number", WithLine(image, 64, "ГОСТ"),
-             "строка 64, записано \"ГОСТ\""},
+            {"last integer without a number", WithLine(image, 64, "GOST"),
+             "строка 64, записано \"GOST\""},
         };
         for (bool modified : {false, true}) {
             for (const Case& c : cases) {
@@ -202,10 +202,12 @@ class DesignDocumentTest : public QObject {
                 const TDesign before = document.Design();
 
                 const std::string error = c.error;
-                QCOMPARE(ErrorText([&] { document.Open(File("broken.rrc")); }),
-                         error.starts_with("строка") ? "Invalid numeric input: файл \"" +
-                                                           File("broken.rrc") + "\", " + error
-                                                     : error);
+                QCOMPARE(
+                    QString::fromStdString(ErrorText([&] { document.Open(File("broken.rrc")); })),
+                    QString::fromStdString(error.starts_with("строка")
+                                               ? "Invalid numeric input: файл \"" +
+                                                     File("broken.rrc") + "\", " + error
+                                               : error));
                 QVERIFY2(document.Design().SameInputs(before), c.what);
                 QCOMPARE(document.FileName(), File("open.rrc"));
                 QCOMPARE(document.Modified(), modified);
