@@ -1,5 +1,6 @@
 #include "Selection/SelectionRun.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -75,6 +76,7 @@ void TSelectionRun::Execute(const TOptions& options,
     // the first event of the run is seen. The disabled window loses its
     // focus; the control that had it gets it back afterwards.
     const QPointer<QWidget> focus = window_.focusWidget();
+    const bool active = window_.isActiveWindow();
     window_.setEnabled(false);
     running_ = &progress;
     loop.exec();
@@ -91,6 +93,12 @@ void TSelectionRun::Execute(const TOptions& options,
     }
     progress.Finish();
     window_.setEnabled(true);
+    // The window had the keyboard before the run; the menu the command came
+    // from, closed meanwhile, may hold it hidden: it goes back to the window.
+    if (const QWidget* now = QApplication::activeWindow();
+        active && (now == nullptr || !now->isVisible())) {
+        QApplication::setActiveWindow(window_.window());
+    }
     if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
     }
