@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "CodePages.h"
+#include "SystemErrors.h"
 
 namespace kadrix {
 
@@ -62,10 +63,7 @@ std::string EConvertError::UserMessage() const {
 }
 
 std::string UserMessage(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const Exception*>(&error)) {
-        return own->UserMessage();
-    }
-    return error.what();
+    return UserMessage(error, {});
 }
 
 void AssertImpl(bool condition, const char* what, const char* file, int line) {

@@ -74,8 +74,8 @@ class EConvertError : public Exception {
     std::string owner_;
 };
 
-// What the user is told of an error: UserMessage of the program's errors,
-// the message of any other.
+// What the user is told of an error, in Russian: UserMessage(error, {}) of
+// SystemErrors.h, which says the standard library's errors in its own words.
 std::string UserMessage(const std::exception& error);
 
 // Runs `read` (a conversion) and names `field` in a conversion error it

@@ -1,8 +1,10 @@
 # Runs that must end and stop (sourced by scripts/hostile): designs whose
-# costs or steps the selection could not walk through are refused at once;
-# Ctrl+C ends `select` with 130 within half a second in every phase, from
-# reading the ranges of a huge design to writing a long listing; passing
-# variants that do not fit in memory end it with a Russian message.
+# costs or steps the selection could not walk through, projects of more
+# layers than a construction holds, are refused at once; counts of
+# combinations are exact or said to be more than 10^18; Ctrl+C ends `select`
+# with 130 within half a second while it checks and while it writes a long
+# listing; passing variants that do not fit in memory end it with a Russian
+# message.
 
 # runs_project FILE LINE=VALUE...: a copy of the sample highway with lines
 # of its layer block replaced (line 34 is the layer count; each layer takes
@@ -49,18 +51,8 @@ runs_threads() {
   [ -e "${tasks[0]}" ] && echo "${#tasks[@]}" || echo 0
 }
 
-# runs_checking PID: whether the selection's two workers run;
-# runs_checked PID: whether they are gone again.
+# runs_checking PID: whether the selection's two workers run.
 runs_checking() { [ "$(runs_threads "$1")" -ge 3 ]; }
-runs_checked() { [ "$(runs_threads "$1")" -le 1 ]; }
-
-# runs_catches_sigint PID: whether the process has its own SIGINT handler
-# (the selection's, installed when it begins).
-runs_catches_sigint() {
-  local mask
-  mask="$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/"$1"/status 2>/dev/null)"
-  [ -n "$mask" ] && (((16#$mask >> 1) & 1))
-}
 
 # runs_until SECONDS CONDITION...: waits, looking every 20 ms, until the
 # condition holds; fails when the time runs out.
@@ -150,40 +142,81 @@ for format in text json; do
   exec {listing}<&-
 done
 
-# A design of 200 000 layers (a project file holds no more than 16 MB): one
-# combination, shown only by the wait cursor, whose check alone would take
-# hours. Ctrl+C while its ranges are read (the selection has taken Ctrl+C
-# over), while the two workers check it, and, with the slab check alone, during
-# the report at the maximum thicknesses that explains why it fails.
-while IFS='|' read -r name options phase; do
+# Projects of more layers than a construction holds (100): refused as they
+# are read, at once and in bounded memory, by every command, with the count
+# and the limit (a project of 5 000 layers took 12 s and 800 MB to report,
+# one of 20 000 291 s and 12,6 GB to select, one of 200 000 did not hear
+# Ctrl+C). 100 layers are read, and their report grows with them.
+runs_nb=$'\xc2\xa0'
+while IFS='|' read -r name layers said; do
   wanted "$name" || continue
-  [ -f "$work/huge.rrc" ] || runs_huge "$work/huge.rrc" 200000
+  runs_huge "$work/many.rrc" "$layers"
+  got=""
+  for command in select report loads "check shear" "record -o $work/many.pdf"; do
+    read -r -a words <<<"$command"
+    run -t 5 -m 512 "$cli" --decimal-separator , "${words[0]}" "$work/many.rrc" "${words[@]:1}"
+    [ "$RC:$ERR" = "1:Неверный формат файла данных: в строке 34 $said, а в конструкции может быть не больше 100 слоев" ] &&
+      got="$got ${words[0]}"
+  done
+  check "$name" " select report loads check record" "$got"
+done <<EOF
+run: 101 layers refused as read by every command|101|задан 101 слой
+run: 20 000 layers refused at once by every command|20000|задано 20${runs_nb}000 слоев
+run: 200 000 layers refused at once by every command|200000|задано 200${runs_nb}000 слоев
+EOF
+
+name="run: 100 layers report in size that grows with them"
+if wanted "$name"; then
+  sizes=()
+  for layers in 25 50 100; do
+    runs_huge "$work/layers-$layers.rrc" "$layers"
+    run -t 10 -m 512 "$cli" --decimal-separator , report "$work/layers-$layers.rrc" \
+      -o "$work/layers-$layers.txt"
+    sizes+=("$(stat -c %s "$work/layers-$layers.txt" 2>/dev/null || echo 0)")
+  done
+  # Twice the layers, at most 2,2 times the report (4 times, were it square).
+  got="linear"
+  if [ "${sizes[0]}" -eq 0 ] || [ $((sizes[1] * 10)) -gt $((sizes[0] * 22)) ] ||
+    [ $((sizes[2] * 10)) -gt $((sizes[1] * 22)) ]; then
+    got="sizes ${sizes[*]}"
+  fi
+  check "$name" "linear" "$got"
+fi
+
+# Ctrl+C while the two workers check a selection of 1 165 100 combinations.
+name="run: Ctrl+C during the checks of a long selection"
+if wanted "$name"; then
+  runs_project "$work/long.rrc" 36=18 37=37 38=0,1 42=14 43=20 44=0,1 48=60 49=159 50=1
   (
-    ulimit -v $((4096 * 1024))
-    exec "$cli" --decimal-separator , select "$work/huge.rrc" --jobs 2 --options "$options" \
-      >/dev/null 2>"$work/huge.err"
+    ulimit -v $((2048 * 1024))
+    exec "$cli" --decimal-separator , select "$work/long.rrc" --jobs 2 \
+      --max-combinations 100000000 >/dev/null 2>"$work/long.err"
   ) &
   pid=$!
-  reached=no
-  case "$phase" in
-    ranges) runs_until 60 runs_catches_sigint "$pid" && reached=yes ;;
-    check) runs_until 60 runs_checking "$pid" && reached=yes ;;
-    report)
-      runs_until 60 runs_checking "$pid" && runs_until 120 runs_checked "$pid" && reached=yes
-      ;;
-  esac
-  if [ "$reached" = yes ] && [ -d "/proc/$pid" ]; then
+  if runs_until 60 runs_checking "$pid" && [ -d "/proc/$pid" ]; then
     runs_interrupt "$pid"
     check "$name" "exit 130 within 0.5 s" "$(runs_verdict "$RC" "$MS")"
   else
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    check "$name" "the $phase phase" "not reached"
+    check "$name" "the check phase" "not reached"
   fi
+fi
+
+# Counts of combinations beyond 64 bits: exact up to 10^18, said to be more
+# beyond, never rounded (3,6·10^18 was 3599999999999999424) nor held at
+# 9·10^18. Each layer from 1 cm by 1 cm.
+runs_e18="1${runs_nb}000${runs_nb}000${runs_nb}000${runs_nb}000${runs_nb}000${runs_nb}000"
+while IFS='|' read -r name edits expected; do
+  wanted "$name" || continue
+  # shellcheck disable=SC2086
+  runs_project "$work/count.rrc" $edits
+  cli select "$work/count.rrc"
+  check "$name" "1: $expected" "$RC: ${ERR%% вариантов конструкции*}"
 done <<EOF
-run: Ctrl+C in a huge design while its ranges are read|27|ranges
-run: Ctrl+C in a huge design during its one check|27|check
-run: Ctrl+C in a huge design during the report at the maximum thicknesses|1|report
+run: 10^18 combinations counted exactly|36=1 37=1000000 38=1 42=1 43=1000000 44=1 48=1 49=1000000 50=1|При заданных параметрах возможны $runs_e18
+run: 3,6·10^18 combinations said to be more than 10^18|36=1 37=3600000 38=1 42=1 43=1000000 44=1 48=1 49=1000000 50=1|При заданных параметрах возможно больше $runs_e18
+run: 10^45 combinations said to be more than 10^18|36=1 37=1000000000000000 38=1 42=1 43=1000000000000000 44=1 48=1 49=1000000000000000 50=1|При заданных параметрах возможно больше $runs_e18
 EOF
 
 # Passing variants that do not fit under a 130 MB address space (the tool,

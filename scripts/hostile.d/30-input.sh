@@ -59,6 +59,15 @@ if wanted "input: leading blank stays in the quote"; then
     "rc=1 Неверное числовое значение \" 22,5x\" в поле \"Макс. толщина слоя, см\"" "rc=$RC ${ERR%% слоя 3 *}"
 fi
 
+if wanted "input: integer line without a number"; then
+  # Line 63, shoulder strengthening, a flag: "l" where 1 was meant.
+  with_line 63 'l' >"$inputs/letter.rrc"
+  cli loads "$inputs/letter.rrc"
+  check "input: integer line without a number names the file, the line and the text" \
+    "rc=1 Invalid numeric input: файл \"$inputs/letter.rrc\", строка 63, записано \"l\"" \
+    "rc=$RC $ERR"
+fi
+
 if wanted "input: folder as project"; then
   mkdir -p "$inputs/folder.rrc"
   cli loads "$inputs/folder.rrc"

@@ -5,7 +5,7 @@
 tests="$build/tests"
 
 # qt_case NAME PROGRAM FUNCTION...: the test functions of a window's test
-# program; PASS when all of them pass.
+# program; PASS when all of them pass, each with all its rows of data.
 qt_case() {
   local name="$1" program="$2"
   shift 2
@@ -17,8 +17,10 @@ qt_case() {
     return
   fi
   run -t 120 -m 4096 env QT_QPA_PLATFORM=offscreen "$tests/$program" "$@"
+  # A function of several rows of data passes once every row has.
   check "$name" "rc=0 $# passed" \
-    "rc=$RC $(grep '^PASS   : ' <<<"$OUT" | grep -vc 'TestCase()') passed"
+    "rc=$RC $(grep '^PASS   : ' <<<"$OUT" | grep -v 'TestCase()' | sed 's/(.*//' | sort -u |
+      wc -l) passed"
 }
 
 qt_case "window: a second window's save asks before replacing the file" \
@@ -30,6 +32,17 @@ qt_case "window: costs the walk cannot tell apart are refused" \
 qt_case "window: threads refused, the selection runs, shows progress, stops" \
   SelectionWindowTest refusedThreadsRunTheSelectionOnTheWindowsThread \
   refusedThreadsStillShowProgressAndStop
+
+qt_case "window: calculation commands off the window's thread, focus back" \
+  CommandRunTest calculationCommandsRunOffTheWindowsThread
+qt_case "window: a long command shows the progress window and stops" \
+  CommandRunTest longCommandShowsTheProgressWindowAndStops
+qt_case "window: every kind of error is said in Russian, the window goes on" \
+  CommandRunTest everyKindOfErrorIsSaidInRussian
+qt_case "window: a layer past the limit is refused before its dialog" \
+  CommandRunTest addRefusesALayerPastTheLimit
+qt_case "window: a picture beyond the memory says so, not black" \
+  CommandRunTest pictureBeyondTheMemorySaysSo
 
 if wanted "drawing: DXF insert bomb"; then
   if [ -x "$tests/DxfTest" ]; then

@@ -106,9 +106,10 @@ TEST(Numbers, ConversionErrorNamesItsFieldToTheUser) {
     } catch (const std::exception& e) {
         EXPECT_EQ(UserMessage(e), "Неверное целое значение \"x\" в поле \"Поле\"");
     }
-    // Errors of other kinds tell the user their message.
+    // The program's errors of other kinds tell the user their message; the
+    // standard library's are said in the program's words (SystemErrorsTest).
     EXPECT_EQ(UserMessage(ECadError("Не задана категоря")), "Не задана категоря");
-    EXPECT_EQ(UserMessage(std::runtime_error("сбой")), "сбой");
+    EXPECT_EQ(UserMessage(std::runtime_error("boom")), "Непредвиденная ошибка программы");
     EXPECT_EQ(UserMessage(EConvertError("Текст не в кодовой странице")),
               "Текст не в кодовой странице");
 }

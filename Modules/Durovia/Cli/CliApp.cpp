@@ -34,6 +34,7 @@
 #include "ProjectFile.h"
 #include "ResultSheet.h"
 #include "Selection.h"
+#include "SystemErrors.h"
 #include "VariantCheck.h"
 #include "VariantsTable.h"
 
@@ -536,15 +537,16 @@ int TCliApp::UsageError(const std::string& reason) {
 }
 
 template <typename F>
-int TCliApp::Guarded(F&& command, int stopped) {
+int TCliApp::Guarded(F&& command, int stopped, std::string_view doing) {
     try {
         return command();
     } catch (const kadrix::EAbort&) {
         return stopped;
-    } catch (const std::exception& e) {
+    } catch (...) {
         // A number that does not convert is named with its input here, in
-        // Russian, as the window names it.
-        err_ << kadrix::VisibleText(kadrix::UserMessage(e), true) << std::endl;
+        // Russian, as the window names it; the standard library's errors are
+        // said in Russian too.
+        err_ << kadrix::VisibleText(kadrix::CurrentErrorMessage(doing), true) << std::endl;
         return kExitError;
     }
 }
@@ -577,12 +579,14 @@ void TCliApp::ShowMessages(const char* caption, const TReport& report, const std
 }
 
 int TCliApp::RunLoads(const std::string& project, const std::string& output) {
-    return Guarded([&] {
-        TDesign design;
-        ReadProjectFile(design, project);
-        ShowMessages(kLoadCollectionCaption, CalcLoadings(design), output);
-        return kExitOk;
-    });
+    return Guarded(
+        [&] {
+            TDesign design;
+            ReadProjectFile(design, project);
+            ShowMessages(kLoadCollectionCaption, CalcLoadings(design), output);
+            return kExitOk;
+        },
+        kExitError, "сбора нагрузки");
 }
 
 int TCliApp::RunCheck(const std::string& project, const std::string& check,
@@ -598,26 +602,30 @@ int TCliApp::RunCheck(const std::string& project, const std::string& check,
             command = value;
         }
     }
-    return Guarded([&] {
-        LoadCatalogue();
-        TDesign design;
-        ReadProjectFile(design, project);
-        const TCheckReport result = RunCheckCommand(design, command, Context());
-        ShowMessages(CheckCommandCaption(command), result.Report, output);
-        return result.Passed ? kExitOk : kExitFailed;
-    });
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            TDesign design;
+            ReadProjectFile(design, project);
+            const TCheckReport result = RunCheckCommand(design, command, Context());
+            ShowMessages(CheckCommandCaption(command), result.Report, output);
+            return result.Passed ? kExitOk : kExitFailed;
+        },
+        kExitError, "выполнения расчета");
 }
 
 int TCliApp::RunReport(const std::string& project, int options, const std::string& output) {
-    return Guarded([&] {
-        LoadCatalogue();
-        TDesign design;
-        ReadProjectFile(design, project);
-        design.SetCalcOptions(options);
-        const TCheckReport result = RunVariantReport(design, Context());
-        ShowMessages(kVariantReportCaption, result.Report, output);
-        return result.Passed ? kExitOk : kExitFailed;
-    });
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            TDesign design;
+            ReadProjectFile(design, project);
+            design.SetCalcOptions(options);
+            const TCheckReport result = RunVariantReport(design, Context());
+            ShowMessages(kVariantReportCaption, result.Report, output);
+            return result.Passed ? kExitOk : kExitFailed;
+        },
+        kExitError, "построения отчета");
 }
 
 namespace {
@@ -773,7 +781,13 @@ void TCliApp::PrintVariantsJson(const TDesign& design, const TVariantList& varia
         }
         out_ << '\n' << std::string(std::size_t(2 * depth), ' ') << ']';
     };
-    out_ << "{\n  \"combinations\": " << text(combinations);
+    // A count too large to be counted is null, with the bound it exceeds.
+    if (combinations > kMaxCountedCombinations) {
+        out_ << "{\n  \"combinations\": null,\n  \"combinations_above\": "
+             << text(kMaxCountedCombinations);
+    } else {
+        out_ << "{\n  \"combinations\": " << text(combinations);
+    }
     if (checked >= 0) {
         out_ << ",\n  \"checked\": " << text(checked);
     }
@@ -861,7 +875,7 @@ int TCliApp::RunSelect(const TSelectArgs& args) {
             out_.flush();
             return kExitOk;
         },
-        kExitStopped);
+        kExitStopped, "подбора конструкции");
 }
 
 int TCliApp::RunSweep(const TSweepArgs& args) {
@@ -932,7 +946,7 @@ int TCliApp::RunSweep(const TSweepArgs& args) {
             out_.flush();
             return kExitOk;
         },
-        kExitStopped);
+        kExitStopped, "анализа чувствительности");
 }
 
 void TCliApp::PrintSweep(const TDesign& design, const std::string& caption,
@@ -1061,20 +1075,22 @@ int TCliApp::RunRecord(const TRecordArgs& args) {
             err_ << kadrix::Format("Расчет записан в файл %s", args.Output) << std::endl;
             return record.Passed ? kExitOk : kExitFailed;
         },
-        kExitStopped);
+        kExitStopped, "построения расчета в PDF");
 }
 
 int TCliApp::RunMaterials(const std::string& code) {
-    return Guarded([&] {
-        LoadCatalogue();
-        if (!code.empty()) {
-            PrintCode(kadrix::StrToInt(kadrix::Trim(code)));
-        } else {
-            PrintMaterialTree();
-        }
-        out_.flush();
-        return kExitOk;
-    });
+    return Guarded(
+        [&] {
+            LoadCatalogue();
+            if (!code.empty()) {
+                PrintCode(kadrix::StrToInt(kadrix::Trim(code)));
+            } else {
+                PrintMaterialTree();
+            }
+            out_.flush();
+            return kExitOk;
+        },
+        kExitError, "чтения каталога материалов");
 }
 
 void TCliApp::PrintMaterialTree() {

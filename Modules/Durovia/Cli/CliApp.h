@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Design.h"
@@ -92,10 +93,12 @@ class TCliApp final : private TWarningSink {
     int RunLoads(const std::string& project, const std::string& output);
     int RunCheck(const std::string& project, const std::string& check, const std::string& output);
     int RunReport(const std::string& project, int options, const std::string& output);
-    // Runs a command: an error prints its message on err_ and gives
-    // kExitError, a silent stop gives `stopped`.
+    // Runs a command: an error prints its message on err_, in Russian
+    // whatever raised it (memory running out names `doing`, in the genitive:
+    // "Недостаточно памяти для построения отчета"), and gives kExitError; a
+    // silent stop gives `stopped`.
     template <typename F>
-    int Guarded(F&& command, int stopped = kExitError);
+    int Guarded(F&& command, int stopped = kExitError, std::string_view doing = {});
     // Prints the report on out_ and the caption on err_, saving the report
     // first when `output` names a file.
     void ShowMessages(const char* caption, const TReport& report, const std::string& output = {});

@@ -259,7 +259,9 @@ TRecordSection SelectionSection(const TDesign& design, const TRecordSelection& s
     const int shown = std::min<int>(kRecordVariantRows, variants.Count());
     section.Items.push_back(TRecordText{
         {"Выполняемые расчеты: " + (options.empty() ? std::string("не выбраны") : options) + ".",
-         Format("Число сочетаний толщин слоев: %d.", combinations),
+         Format("Число сочетаний толщин слоев: %s.", combinations > kMaxCountedCombinations
+                                                         ? CombinationCountText(combinations)
+                                                         : std::to_string(combinations)),
          Format("Число вариантов, удовлетворяющих заданным условиям: %d.", variants.Count()),
          shown < variants.Count()
              ? Format("Варианты в порядке возрастания стоимости (%d наиболее дешевых):", shown)

@@ -529,14 +529,47 @@ struct TCalculator::TFold {
     const char* EndLine;  // nullptr: none
 };
 
-long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
+long double TCalculator::Fold(const TFold& fold, int top, bool report, TLowerChain* chain) const {
     const std::int32_t n = layers_.RowCount();
     KADRIX_ASSERT(n > 0);
-    long double e = layers_.Rec(n - 1).*fold.Modulus;
-    if (report) {
-        report_.AddMessageFmt(fold.StartLine, n, e);
+    // A line of the fold, kept in the chain while its lines are few.
+    const auto write = [&](std::string line) {
+        if (chain != nullptr) {
+            if (++chain->LineCount <= TLowerChain::kRepeatedLines) {
+                chain->Lines.push_back(line);
+            } else {
+                chain->Lines.clear();
+            }
+        }
+        report_.AddMessage(line);
+    };
+    long double e = 0;
+    std::int32_t from = n - 2;
+    if (chain != nullptr && chain->Top >= top) {
+        // The fold of the layer examined before goes on from where it
+        // stopped, its lines said again or pointed to.
+        e = chain->E;
+        from = chain->Top - 1;
+        if (report) {
+            if (chain->LineCount <= TLowerChain::kRepeatedLines) {
+                for (const std::string& line : chain->Lines) {
+                    report_.AddMessage(line);
+                }
+            } else {
+                report_.AddMessageFmt("E%d … E%d-%d - см. выше, расчет для слоя %d \"%s\"", n,
+                                      chain->Top + 1, n, chain->Layer + 1, chain->Name);
+            }
+        }
+    } else {
+        e = layers_.Rec(n - 1).*fold.Modulus;
+        if (chain != nullptr) {
+            *chain = TLowerChain{};
+        }
+        if (report) {
+            write(kadrix::Format(fold.StartLine, n, e));
+        }
     }
-    for (std::int32_t i = n - 2; i >= top; --i) {
+    for (std::int32_t i = from; i >= top; --i) {
         PollStop();
         const TMatRec& row = layers_.Rec(i);
         if (IsNonStructuralCode(row.Code)) {
@@ -569,8 +602,12 @@ long double TCalculator::Fold(const TFold& fold, int top, bool report) const {
         }
         e = EquivalentModulus(row.*fold.Modulus, e, row.H, fold.Diameter);
         if (report) {
-            report_.AddMessageFmt(fold.StepLine, i + 1, n, e);
+            write(kadrix::Format(fold.StepLine, i + 1, n, e));
         }
+    }
+    if (chain != nullptr) {
+        chain->Top = top;
+        chain->E = e;
     }
     if (report && fold.EndLine != nullptr) {
         report_.AddMessageFmt(fold.EndLine, e);
@@ -603,14 +640,14 @@ long double TCalculator::LowerBendingModulus(int top, bool report) const {
                 top, report);
 }
 
-long double TCalculator::LowerShearModulus(int top, bool report) const {
+long double TCalculator::LowerShearModulus(int top, bool report, TLowerChain* chain) const {
     return Fold({&TMatRec::E2, kFixedFoldDiameter, false, kLowerStart, kLowerStep, nullptr}, top,
-                report);
+                report, chain);
 }
 
-long double TCalculator::LowerStaticModulus(int top, bool report) const {
+long double TCalculator::LowerStaticModulus(int top, bool report, TLowerChain* chain) const {
     const long double d = DynamicStampDiameter();
-    return Fold({&TMatRec::E2st, d, false, kLowerStart, kLowerStep, nullptr}, top, report);
+    return Fold({&TMatRec::E2st, d, false, kLowerStart, kLowerStep, nullptr}, top, report, chain);
 }
 
 }  // namespace durovia

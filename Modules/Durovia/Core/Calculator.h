@@ -30,6 +30,23 @@ bool UsesOwnPressure(const TDesign& design);
 // moving design load, or under the static load.
 enum class TShearVariant { Moving, Static };
 
+// The fold of the lower moduli that one shear check carries from each layer
+// it examines to the next one up: the layer above starts where the one below
+// stopped, so a check is linear in the layers, and so is its report. The
+// lines already written are written again when they are few (every real
+// construction); a longer run of them is one line that names the layer under
+// which they stand.
+struct TLowerChain {
+    int Top = -1;       // the row folded onto; -1: nothing folded yet
+    long double E = 0;  // the modulus on top of row Top
+    int Layer = -1;     // the examined layer whose report holds the lines
+    std::string Name;   // its name
+    // The lines of the fold so far, while there are at most kRepeatedLines.
+    std::vector<std::string> Lines;
+    std::size_t LineCount = 0;
+    static constexpr std::size_t kRepeatedLines = 10;
+};
+
 // The figures of one strength criterion at one layer: the resistance and the
 // acting stress the check compares, their ratio, the required ratio and the
 // verdict.
@@ -145,9 +162,9 @@ class TCalculator {
     // E3 onto the top of row `top`, D = the design stamp diameter.
     long double LowerBendingModulus(int top, bool report) const;
     // E2 onto the top of row `top`, D = 50 cm.
-    long double LowerShearModulus(int top, bool report) const;
+    long double LowerShearModulus(int top, bool report, TLowerChain* chain = nullptr) const;
     // E2ST onto the top of row `top`, D = the dynamic stamp diameter.
-    long double LowerStaticModulus(int top, bool report) const;
+    long double LowerStaticModulus(int top, bool report, TLowerChain* chain = nullptr) const;
 
     // --- The checks. Each rebuilds the layer parameter table from the
     // thickness vector (one thickness in cm per layer, slab first), returns
@@ -165,8 +182,12 @@ class TCalculator {
     // and cohesion, from the subgrade up.
     TCheckResult ShearCheck(const std::vector<double>& thicknesses, bool report);
     TCheckResult StaticShearCheck(const std::vector<double>& thicknesses, bool report);
-    long double LowerLayersModulus(int i, TShearVariant variant, bool report) const;
-    long double UnitShearStress(int i, TShearVariant variant, bool report) const;
+    // `chain`, when given, carries the fold from the layer examined before
+    // (below `i`) and takes it on to `i` (TLowerChain).
+    long double LowerLayersModulus(int i, TShearVariant variant, bool report,
+                                   TLowerChain* chain = nullptr) const;
+    long double UnitShearStress(int i, TShearVariant variant, bool report,
+                                TLowerChain* chain = nullptr) const;
     long double ShearLimit(int i, TShearVariant variant, bool report) const;
     long double ShearConditionFactor(int i, bool report) const;
 
@@ -225,7 +246,7 @@ class TCalculator {
     // Folds the layer table from the subgrade up to row `top`; see the
     // public members above.
     struct TFold;
-    long double Fold(const TFold& fold, int top, bool report) const;
+    long double Fold(const TFold& fold, int top, bool report, TLowerChain* chain = nullptr) const;
     // The design conditions at the head of the variant report.
     void WriteReportHeader() const;
 

@@ -531,9 +531,9 @@ TSelectionResult SelectCheapest(TDesign design, std::int64_t count,
         return result;
     }
     TLayerRanges ranges;
-    const long double combinations = CountCombinations(design, ranges, poll);
+    const std::int64_t combinations = CountCombinations(design, ranges, poll);
     CheckSteps(design, ranges, poll);
-    result.Combinations = ClampCount(combinations);
+    result.Combinations = combinations;
     // The tuples' indices are 32-bit.
     const std::int64_t limit =
         std::clamp<std::int64_t>(settings.MaxCombinations, 1, std::int64_t{1} << 31);
@@ -549,8 +549,7 @@ TSelectionResult SelectCheapest(TDesign design, std::int64_t count,
     std::int64_t found = 0;
     {
         progress.SetProgressTitle("Расчет...");
-        const std::int64_t total =
-            std::min(limit, ClampCount(std::max<long double>(combinations, 1)));
+        const std::int64_t total = std::min(limit, std::max<std::int64_t>(combinations, 1));
         const bool window = total > kProgressWindowThreshold;
         std::optional<TProgressScope> counted;
         std::optional<TWaitScope> wait;

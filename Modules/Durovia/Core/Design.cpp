@@ -389,7 +389,15 @@ const TLayerRow& TDesign::LayerRow(int row) const {
     return layers_[static_cast<std::size_t>(row)];
 }
 
+std::string LayerLimitMessage() {
+    return kadrix::Format("Слой не добавлен: в конструкции может быть не больше %d слоев",
+                          kMaxLayers);
+}
+
 int TDesign::AddLayerRow(TLayerRow row) {
+    if (LayerCount() >= kMaxLayers) {
+        throw kadrix::ECadError(LayerLimitMessage());
+    }
     layers_.push_back(std::move(row));
     return LayerCount() - 1;
 }

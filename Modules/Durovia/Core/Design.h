@@ -153,6 +153,14 @@ struct TLayer {
 // The selection options of a new design.
 inline constexpr int kNewCalcOptions = 27;
 
+// The most layers a construction holds. Real constructions have fewer than
+// ten; the limit keeps a damaged or hostile project from making checks and
+// reports of unbounded size (a report grows with the layers, a selection's
+// memory with the layers times the variants).
+inline constexpr int kMaxLayers = 100;
+// The refusal of a layer beyond kMaxLayers.
+std::string LayerLimitMessage();
+
 // TDesign is the data model of one design: every input of the main window as
 // the user typed it, the layer list and the selection options. The numeric
 // accessors convert on every call and raise the input's own message when it is
@@ -226,7 +234,8 @@ class TDesign {
 
     int LayerCount() const { return static_cast<int>(layers_.size()); }
     const TLayerRow& LayerRow(int row) const;
-    // Appends a row and returns its index.
+    // Appends a row and returns its index; a design of kMaxLayers rows
+    // refuses it with ECadError LayerLimitMessage().
     int AddLayerRow(TLayerRow row = {});
     void DeleteLayerRow(int row);
     void ClearLayerRows() { layers_.clear(); }

@@ -42,8 +42,22 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-[[noreturn]] void ThrowInvalidNumericInput() {
-    throw kadrix::EInOutError("Invalid numeric input");
+// "задано 20 000 слоев": a layer count the file gives, as a refusal says it.
+std::string LayerCountText(int count) {
+    return kadrix::Format(
+        kadrix::PluralForm(count, "задан %s слой", "задано %s слоя", "задано %s слоев"),
+        kadrix::GroupDigits(count));
+}
+
+// The most characters of a damaged line a message quotes.
+constexpr std::size_t kQuotedLineLength = 40;
+
+// A line of the file as a message quotes it: decoded (a byte a character),
+// its control characters visible, a long one cut short.
+std::string QuotedLine(std::string_view bytes) {
+    return kadrix::VisibleText(
+               kadrix::DecodeText(CodePage::Windows1251, bytes.substr(0, kQuotedLineLength))) +
+           (bytes.size() > kQuotedLineLength ? "…" : "");
 }
 
 // A line of the file cannot hold a line break: each one becomes a blank.
@@ -100,7 +114,15 @@ void TProjectReader::ReadFile(const std::string& path) {
         throw kadrix::EInOutError(
             kadrix::Format("\"%s\" является папкой, а не файлом проекта", path));
     }
-    Read(kadrix::ReadWholeFile(path, kMaxProjectBytes));
+    const std::string bytes = kadrix::ReadWholeFile(path, kMaxProjectBytes);
+    path_ = path;
+    try {
+        Read(bytes);
+    } catch (...) {
+        path_.clear();
+        throw;
+    }
+    path_.clear();
 }
 
 std::optional<std::string_view> TProjectReader::NextLine() {
@@ -163,18 +185,25 @@ int TProjectReader::ReadInteger() {
     while (i < line->size() && (*line)[i] >= '0' && (*line)[i] <= '9') {
         value = value * 10 + ((*line)[i] - '0');
         if (value > static_cast<long long>(INT_MAX) + 1) {
-            ThrowInvalidNumericInput();
+            ThrowInvalidNumericInput(*line);
         }
         ++i;
     }
     if (i == digitsStart) {
-        ThrowInvalidNumericInput();
+        ThrowInvalidNumericInput(*line);
     }
     value = negative ? -value : value;
     if (value > INT_MAX) {
-        ThrowInvalidNumericInput();
+        ThrowInvalidNumericInput(*line);
     }
     return static_cast<int>(value);
+}
+
+void TProjectReader::ThrowInvalidNumericInput(std::string_view line) const {
+    // The platform's words, then where: the file, the line and what it holds.
+    std::string where = path_.empty() ? std::string() : kadrix::Format("файл \"%s\", ", path_);
+    throw kadrix::EInOutError(kadrix::Format("Invalid numeric input: %sстрока %d, записано \"%s\"",
+                                             where, line_, QuotedLine(line)));
 }
 
 std::string TProjectReader::ReadTextLine() {
@@ -249,6 +278,14 @@ void TProjectReader::ReadTrafficBlock() {
 void TProjectReader::ReadLayerBlock() {
     design_->ClearLayerRows();
     const int count = ReadInteger();
+    // A count beyond the limit is refused before the rest of the file is
+    // looked at: no construction has so many layers.
+    if (count > kMaxLayers) {
+        throw kadrix::ECadError(kadrix::Format(
+            "Неверный формат файла данных: в строке %d %s, а в конструкции может быть не "
+            "больше %d слоев",
+            line_, LayerCountText(count), kMaxLayers));
+    }
     // The drainage block and the part of the tail every version has follow
     // the layers. When the file holds them, a count whose rows would run into
     // them would read them as layers: the file is damaged. A file that ends
@@ -258,9 +295,7 @@ void TProjectReader::ReadLayerBlock() {
         std::size_t(count) > (left - kLinesAfterLayers) / kLinesPerLayer) {
         throw kadrix::ECadError(kadrix::Format(
             "Неверный формат файла данных: в строке %d %s, а файл вмещает не больше %s", line_,
-            kadrix::Format(
-                kadrix::PluralForm(count, "задан %s слой", "задано %s слоя", "задано %s слоев"),
-                kadrix::GroupDigits(count)),
+            LayerCountText(count),
             kadrix::GroupDigits(
                 static_cast<long long>((left - kLinesAfterLayers) / kLinesPerLayer))));
     }

@@ -35,9 +35,12 @@ class TProjectReader {
     explicit TProjectReader(TDesign& design) : target_(design) {}
 
     // Raises ECadError "Неверный формат файла данных" (with "строка %d
-    // длиннее 65536 знаков" for a line longer than kMaxProjectLine) or
-    // "Неподдерживаемая версия файла", EInOutError "Invalid numeric input" for
-    // an integer line without a number; the design is then left as it was.
+    // длиннее 65536 знаков" for a line longer than kMaxProjectLine, and with
+    // the count for more layers than kMaxLayers or than the file holds) or
+    // "Неподдерживаемая версия файла", EInOutError "Invalid numeric input:
+    // строка %d, записано "%s"" for an integer line without a number (ReadFile
+    // names the file too: "…: файл "%s", строка …"); the design is then left
+    // as it was.
     void Read(std::string_view bytes);
     // Read of the file's contents; raises EInOutError when it cannot be read,
     // ""%s" является папкой, а не файлом проекта" for a folder, and "Файл "%s"
@@ -49,6 +52,7 @@ class TProjectReader {
     // The lines from the current position to the end of the file.
     std::size_t LinesLeft() const;
     int ReadInteger();
+    [[noreturn]] void ThrowInvalidNumericInput(std::string_view line) const;
     std::string ReadTextLine();
     void ReadChoice(int id);
     void ReadText(int id);
@@ -64,6 +68,8 @@ class TProjectReader {
     void ReadTailBlock();
 
     TDesign& target_;
+    // The file being read, during ReadFile: a damaged line names it.
+    std::string path_;
     // The copy being read, during Read.
     TDesign* design_ = nullptr;
     std::string_view bytes_;

@@ -54,12 +54,12 @@ bool CheckSelectionLayers(const TDesign& design, TReport& report, const TPoll& p
 
 namespace selection_detail {
 
-long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll) {
+std::int64_t CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll) {
     const int n = design.LayerCount();
     ranges.Hmin.assign(std::size_t(n), 0.0);
     ranges.Hmax.assign(std::size_t(n), 0.0);
     ranges.Step.assign(std::size_t(n), 0.0);
-    long double count = 1;
+    std::int64_t count = 1;
     for (int i = 0; i < n; ++i) {
         Poll(poll, i);
         const TLayer layer = design.ReadLayerRow(i);
@@ -73,7 +73,13 @@ long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const
         // range as 0 or fewer combinations would let any selection past the
         // limit.
         if (Walked(ranges, std::size_t(i))) {
-            count *= std::trunc((hmax - hmin) / step) + 1;
+            // The steps as the spec of the walk counts them, in doubles; a
+            // range of more steps than can be counted (or an infinite one)
+            // makes the product uncounted.
+            const double steps = std::trunc((hmax - hmin) / step);
+            count = steps < static_cast<double>(kMaxCountedCombinations)
+                        ? MultiplyCounts(count, static_cast<std::int64_t>(steps) + 1)
+                        : kUncountedCombinations;
         }
     }
     if (design.Flag(TFlag::CheckMinimumHeight) && n >= 2) {
@@ -86,26 +92,36 @@ long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const
     return count;
 }
 
-std::int64_t ClampCount(long double count) {
-    constexpr long double kLargest = 9.0e18L;
-    return count >= kLargest ? static_cast<std::int64_t>(kLargest)
-                             : static_cast<std::int64_t>(count);
+std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b) {
+    KADRIX_ASSERT(a >= 0 && b >= 0);
+    // Both are at most 10^18 + 1: their product fits in 128 bits.
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return product > static_cast<unsigned __int128>(kMaxCountedCombinations)
+               ? kUncountedCombinations
+               : static_cast<std::int64_t>(product);
 }
 
 }  // namespace selection_detail
 
 std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges) {
-    return ClampCount(CountCombinations(design, ranges));
+    return CountCombinations(design, ranges);
+}
+
+std::string CombinationCountText(std::int64_t count) {
+    return count > kMaxCountedCombinations
+               ? "больше " + kadrix::GroupDigits(kMaxCountedCombinations)
+               : kadrix::GroupDigits(count);
 }
 
 std::string TooManyVariantsMessage(std::int64_t count, std::int64_t limit,
                                    const std::string& limitPlace) {
-    // The refusal users know, word for word, its count grouped by threes;
-    // then the limit in force and where to raise it.
+    // The refusal users know, word for word, its count grouped by threes (a
+    // count too large to be counted says so, with the verb agreeing); then
+    // the limit in force and where to raise it.
     std::string message = kadrix::Format(
-        "При заданных параметрах возможны %s вариантов конструкции. Уменьшите диапазон толщин, "
+        "При заданных параметрах %s %s вариантов конструкции. Уменьшите диапазон толщин, "
         "либо увеличьте шаг перебора.",
-        kadrix::GroupDigits(count));
+        count > kMaxCountedCombinations ? "возможно" : "возможны", CombinationCountText(count));
     message += kadrix::Format(" Допускается не более %s.", kadrix::GroupDigits(limit));
     if (!limitPlace.empty()) {
         message += kadrix::Format(" Увеличьте %s или шаги перебора.", limitPlace);
@@ -731,10 +747,10 @@ TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
         return result;
     }
     TLayerRanges ranges;
-    const long double count = CountCombinations(design, ranges, poll);
+    const std::int64_t count = CountCombinations(design, ranges, poll);
     CheckSteps(design, ranges, poll);
-    result.Combinations = ClampCount(count);
-    if (count > static_cast<long double>(settings.MaxCombinations)) {
+    result.Combinations = count;
+    if (count > settings.MaxCombinations) {
         result.Outcome = TSelectionOutcome::TooMany;
         result.Message = TooManyVariantsMessage(result.Combinations, settings.MaxCombinations,
                                                 settings.LimitPlace);

@@ -77,7 +77,8 @@ bool CheckSelectionLayers(const TDesign& design, TReport& report,
 
 // Fills `ranges` from the layer rows, raises the slab to the recommended
 // minimum when the design asks for it, and returns the number of combinations
-// counted before that raise.
+// counted before that raise (kUncountedCombinations when there are more than
+// kMaxCountedCombinations).
 std::int64_t PrepareRanges(const TDesign& design, TLayerRanges& ranges);
 
 // The price of every layer row, as the rows give it.
@@ -150,7 +151,8 @@ enum class TSelectionOutcome {
 
 struct TSelectionResult {
     TSelectionOutcome Outcome = TSelectionOutcome::Found;
-    std::int64_t Combinations = 0;  // the count the limit was checked against
+    // The count the limit was checked against (PrepareRanges).
+    std::int64_t Combinations = 0;
     std::string Message;
     // Shown under kRangeMessagesCaption or kMaxThicknessCaption; empty when
     // variants were found.
@@ -278,9 +280,19 @@ std::string CheapestLimitMessage(std::int64_t checked, std::int64_t passed);
 // The note beside a list the limit cut short: `found` of `asked` variants.
 std::string CheapestLimitNote(std::int64_t checked, std::int64_t found, std::int64_t asked);
 
+// Combinations are counted exactly up to 10^18; kUncountedCombinations
+// stands for any larger number of them, which is only known to be larger.
+inline constexpr std::int64_t kMaxCountedCombinations = 1'000'000'000'000'000'000;
+inline constexpr std::int64_t kUncountedCombinations = kMaxCountedCombinations + 1;
+// A count of combinations as a text says it: "10 001", or "больше 1 000 000
+// 000 000 000 000" for kUncountedCombinations.
+std::string CombinationCountText(std::int64_t count);
+
 // The refusal for too many combinations: `count` of them where `limit` are
 // allowed, and, when `limitPlace` is given, where the user raises the limit
-// (what the face calls it: "--max-combinations").
+// (what the face calls it: "--max-combinations"). A count beyond
+// kMaxCountedCombinations is said as "возможно больше 1 000 000 000 000 000
+// 000 вариантов".
 std::string TooManyVariantsMessage(std::int64_t count, std::int64_t limit,
                                    const std::string& limitPlace = {});
 // The refusal of a layer whose step is below the spacing of the doubles at

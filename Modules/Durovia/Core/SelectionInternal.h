@@ -39,12 +39,14 @@ inline bool Walked(const TLayerRanges& ranges, std::size_t i) {
     return ranges.Step[i] > 0 && ranges.Hmax[i] > ranges.Hmin[i];
 }
 
-// The count of PrepareRanges, held as a real number so that absurd ranges
-// cannot overflow it; compared against the limit before it is used. Fills
-// `ranges` and raises the slab to the recommended minimum as PrepareRanges.
-long double CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll = {});
-// The count as a whole number, the absurd ones held at about 9·10^18.
-std::int64_t ClampCount(long double count);
+// The count of PrepareRanges: exact up to kMaxCountedCombinations, and
+// kUncountedCombinations for any larger product, which absurd ranges give
+// (they cannot overflow it). Fills `ranges` and raises the slab to the
+// recommended minimum as PrepareRanges.
+std::int64_t CountCombinations(const TDesign& design, TLayerRanges& ranges, const TPoll& poll = {});
+// The product of two counts, kUncountedCombinations when it is larger than
+// kMaxCountedCombinations (or either count is).
+std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b);
 
 // The refusals before a walk: a step the thicknesses cannot follow
 // (StepTooSmallMessage), costs the key walk cannot tell apart

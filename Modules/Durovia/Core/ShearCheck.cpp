@@ -170,6 +170,8 @@ TCheckResult RunShearCheck(TCalculator& calc, const TDesign& design,
     const long double kreq = calc.StrengthFactor();
     const TLayerRows& layers = calc.LayerRows();
     TCheckResult result;
+    // Each examined layer folds the moduli below it on from the one before.
+    TLowerChain chain;
     for (std::int32_t i = layers.RowCount() - 1; i >= 0; --i) {
         if (!IsExamined(layers.Rec(i), variant)) {
             continue;
@@ -183,7 +185,9 @@ TCheckResult RunShearCheck(TCalculator& calc, const TDesign& design,
         TCheckFigures f;
         f.Layer = i;
         f.Kreq = kreq;
-        f.F = p * calc.UnitShearStress(i, variant, report);
+        f.F = p * calc.UnitShearStress(i, variant, report, &chain);
+        chain.Layer = i;
+        chain.Name = name;
         // A stress beyond any number (a layer of -1e308 cm) leaves the
         // coefficient without a value too; the report shows no infinite
         // figure.
@@ -248,17 +252,19 @@ TCheckResult TCalculator::StaticShearCheck(const std::vector<double>& thicknesse
     return RunShearCheck(*this, design_, thicknesses, TShearVariant::Static, report);
 }
 
-long double TCalculator::LowerLayersModulus(int i, TShearVariant variant, bool report) const {
+long double TCalculator::LowerLayersModulus(int i, TShearVariant variant, bool report,
+                                            TLowerChain* chain) const {
     CheckLayerIndex(i, layers_.RowCount());
-    return variant == TShearVariant::Moving ? LowerShearModulus(i, report)
-                                            : LowerStaticModulus(i, report);
+    return variant == TShearVariant::Moving ? LowerShearModulus(i, report, chain)
+                                            : LowerStaticModulus(i, report, chain);
 }
 
-long double TCalculator::UnitShearStress(int i, TShearVariant variant, bool report) const {
+long double TCalculator::UnitShearStress(int i, TShearVariant variant, bool report,
+                                         TLowerChain* chain) const {
     CheckLayerIndex(i, layers_.RowCount());
     const bool moving = variant == TShearVariant::Moving;
     const long double eup = moving ? layers_.MeanShearModulus(i) : layers_.MeanStaticModulus(i);
-    const long double elow = LowerLayersModulus(i, variant, report);
+    const long double elow = LowerLayersModulus(i, variant, report, chain);
     const long double d = moving ? DesignStampDiameter(false) : DynamicStampDiameter();
     const long double h = layers_.TotalThickness(i);
     const TMatRec& rec = layers_.Rec(i);

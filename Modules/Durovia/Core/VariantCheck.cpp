@@ -226,9 +226,30 @@ const char* CheckCommandCaption(TCheckCommand command) {
     return "Расчет дренажа";
 }
 
+const char* CheckCommandDoing(TCheckCommand command) {
+    switch (command) {
+        case TCheckCommand::Deflect:
+            return "расчета по упругому прогибу";
+        case TCheckCommand::Shear:
+            return "расчета по сдвигу";
+        case TCheckCommand::Static:
+            return "расчета на статическую нагрузку";
+        case TCheckCommand::Bending:
+            return "расчета по растяжению при изгибе";
+        case TCheckCommand::Frost:
+            return "проверки морозоустойчивости";
+        case TCheckCommand::Drainage:
+            break;
+    }
+    return "расчета дренажа";
+}
+
 TCheckReport RunCheckCommand(TDesign design, TCheckCommand command, const TRunContext& context) {
     TWarnings warnings(context.Warnings);
     TCalculator calc(design, ExtraMaterials(), &warnings);
+    // The face's stop is heard between the layers.
+    TProgress progress(context.Progress);
+    calc.SetStopCheck([&progress] { progress.CheckStop(); });
     const std::vector<double> thicknesses = calc.MaxThicknessVector();
     calc.ConstructionReport(thicknesses);
     bool passed = true;

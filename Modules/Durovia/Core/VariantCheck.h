@@ -29,6 +29,9 @@ enum class TCheckCommand { Deflect, Shear, Bending, Static, Frost, Drainage };
 
 // The caption of the report window of a command.
 const char* CheckCommandCaption(TCheckCommand command);
+// What a command does, as a refusal names it after "Недостаточно памяти для":
+// "расчета по упругому прогибу".
+const char* CheckCommandDoing(TCheckCommand command);
 
 // What a report command gives back: its report and whether the construction
 // passes.

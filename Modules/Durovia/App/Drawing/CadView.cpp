@@ -256,11 +256,22 @@ void CadView::paintEvent(QPaintEvent*) {
             s.Picture = QImage(pixels, QImage::Format_RGB32);
             s.Picture.setDevicePixelRatio(ratio);
         }
-        QPainter picture(&s.Picture);
-        Render(picture, size());
-        s.PictureValid = true;
+        if (!s.Picture.isNull()) {
+            QPainter picture(&s.Picture);
+            Render(picture, size());
+            s.PictureValid = true;
+        }
     }
     QPainter painter(this);
+    if (s.Picture.isNull() && !pixels.isEmpty()) {
+        // No memory for a picture of this size: the view says so instead of
+        // showing black, and the window goes on.
+        painter.fillRect(rect(), palette().window());
+        painter.setPen(palette().windowText().color());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromUtf8(kNoMemoryForPicture));
+        return;
+    }
     painter.drawImage(QPoint(0, 0), s.Picture);
     if (s.Banding) {
         painter.setPen(QPen(Qt::white, 0, Qt::DashLine));

@@ -17,6 +17,10 @@ class TDrawing;
 
 namespace durovia {
 
+// What the view shows in place of a picture it has no memory for (a window
+// stretched beyond what the memory holds).
+inline constexpr const char* kNoMemoryForPicture = "Недостаточно памяти для показа чертежа";
+
 // CadView draws a TDrawing it does not own: LINE, POLYLINE, TEXT, INSERT
 // (nested, scaled, rotated) and SOLID, in the colours of the standard
 // 256-colour CAD palette by layer and by entity. A text too low on the

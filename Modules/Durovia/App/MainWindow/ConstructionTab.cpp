@@ -202,6 +202,8 @@ void TMainWindow::SelectLayerRow(int row) {
 
 void TMainWindow::btnAddClick() {
     RunGuardedCommand([this] {
+        // A full list is refused before the dialog is filled in vain.
+        kadrix::Check(design_.LayerCount() < kMaxLayers, LayerLimitMessage());
         const std::optional<TLayer> layer = EditLayer(prompts_, this, false);
         if (!layer) {
             return;

@@ -37,8 +37,8 @@ void TMainWindow::ShowProjectFileName(const QString& path) {
     setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromUtf8(kMainCaption), name));
 }
 
-void TMainWindow::RunGuardedCommand(const std::function<void()>& command) {
-    RunGuarded(prompts_, this, command);
+void TMainWindow::RunGuardedCommand(const std::function<void()>& command, std::string_view doing) {
+    RunGuarded(prompts_, this, command, doing);
 }
 
 void TMainWindow::miFileSaveRecordClick() {
@@ -77,17 +77,20 @@ bool TMainWindow::NewProject() {
 }
 
 bool TMainWindow::OpenProjectFile(const QString& path) {
-    return RunGuarded(prompts_, this, [&] {
-        // All or nothing: a file that cannot be read raises before anything
-        // changed, and the window goes on with its design, its name, its
-        // modified mark and its controls as they were.
-        document_.Open(Ss(path));
-        ShowProjectFileName(Qs(document_.FileName()));
-        LoadControls();
-        statusBar()->clearMessage();
-        AddRecentFile(path);
-        UpdateRecentMenu();
-    });
+    return RunGuarded(
+        prompts_, this,
+        [&] {
+            // All or nothing: a file that cannot be read raises before anything
+            // changed, and the window goes on with its design, its name, its
+            // modified mark and its controls as they were.
+            document_.Open(Ss(path));
+            ShowProjectFileName(Qs(document_.FileName()));
+            LoadControls();
+            statusBar()->clearMessage();
+            AddRecentFile(path);
+            UpdateRecentMenu();
+        },
+        "чтения файла проекта");
 }
 
 bool TMainWindow::SaveProjectCommand() {

@@ -429,20 +429,27 @@ void TMainWindow::ShowReport(const std::vector<std::string>& lines, const QStrin
 }
 
 void TMainWindow::RunCheck(TCheckCommand command) {
-    RunGuardedCommand([&] {
-        TCheckReport result;
-        RunWithWarnings(prompts_, this, [&](const TRunContext& context) {
-            result = RunCheckCommand(design_, command, context);
-        });
-        ShowReport(result.Report.Lines(), Qs(CheckCommandCaption(command)));
-    });
+    RunGuardedCommand(
+        [&] {
+            // Off this thread, on a copy of the design, as the selection.
+            TCheckReport result;
+            selectionRun_.RunCommand([&, design = design_](const TRunContext& context) {
+                result = RunCheckCommand(design, command, context);
+            });
+            ShowReport(result.Report.Lines(), Qs(CheckCommandCaption(command)));
+        },
+        CheckCommandDoing(command));
 }
 
 void TMainWindow::miCalcLoadingsClick() {
-    RunGuardedCommand([this] {
-        const TReport report = CalcLoadings(design_);
-        ShowReport(report.Lines(), QString::fromUtf8(kLoadCollectionCaption));
-    });
+    RunGuardedCommand(
+        [this] {
+            TReport report;
+            selectionRun_.RunCommand(
+                [&, design = design_](const TRunContext&) { report = CalcLoadings(design); });
+            ShowReport(report.Lines(), QString::fromUtf8(kLoadCollectionCaption));
+        },
+        "сбора нагрузки");
 }
 
 // --- The construction selection

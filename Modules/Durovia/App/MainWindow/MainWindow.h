@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "Design.h"
@@ -173,7 +174,8 @@ class TMainWindow : public QMainWindow {
     // is answered Yes; No raises the silent abort, file and design untouched.
     void SaveOverProjectFile();
     void UpdateRecentMenu();
-    void RunGuardedCommand(const std::function<void()>& command);
+    // RunGuarded over the window; `doing` as RunGuarded names it.
+    void RunGuardedCommand(const std::function<void()>& command, std::string_view doing = {});
     // Hands `url` to the desktop; says so when the desktop cannot open it.
     void OpenOnDesktop(const QUrl& url);
     // Runs the selection off this thread and waits for it, the window alive;

@@ -16,6 +16,7 @@
 
 #include "CadGlb.h"
 #include "Platform/AppSettings.h"
+#include "SystemErrors.h"
 
 namespace durovia {
 
@@ -219,18 +220,19 @@ void ShowErrorBox(TPrompts& prompts, QWidget* parent, const QString& message) {
                    Qs(kApplicationTitle));
 }
 
-bool RunGuarded(TPrompts& prompts, QWidget* parent, const std::function<void()>& command) {
+bool RunGuarded(TPrompts& prompts, QWidget* parent, const std::function<void()>& command,
+                std::string_view doing) {
     try {
         command();
         return true;
     } catch (const kadrix::EAbort&) {
         return false;
-    } catch (const std::exception& e) {
-        // The program's own errors say more to the user than their message
-        // (a number that does not convert names its input).
-        ShowErrorBox(prompts, parent, Qs(kadrix::UserMessage(e)));
     } catch (...) {
-        ShowErrorBox(prompts, parent, QStringLiteral("Неизвестная ошибка"));
+        // The program's own errors say more to the user than their message
+        // (a number that does not convert names its input); the standard
+        // library's are said in Russian. The memory the command took is
+        // freed by now, so the box can be shown and the window goes on.
+        ShowErrorBox(prompts, parent, Qs(kadrix::CurrentErrorMessage(doing)));
     }
     return false;
 }

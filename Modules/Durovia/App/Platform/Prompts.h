@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QDialog;
 class QPrinter;
@@ -100,9 +101,12 @@ class TQtPrompts : public TPrompts {
 void ShowErrorBox(TPrompts& prompts, QWidget* parent, const QString& message);
 
 // The central handler of a command: runs `command`, shows an error that it
-// raises in the error box and answers false; a silent abort (kadrix::EAbort)
-// shows nothing and answers false too.
-bool RunGuarded(TPrompts& prompts, QWidget* parent, const std::function<void()>& command);
+// raises in the error box, in Russian whatever raised it
+// (kadrix::CurrentErrorMessage; memory running out names `doing`, in the
+// genitive: "Недостаточно памяти для " + doing), and answers false; a silent
+// abort (kadrix::EAbort) shows nothing and answers false too.
+bool RunGuarded(TPrompts& prompts, QWidget* parent, const std::function<void()>& command,
+                std::string_view doing = {});
 
 // The hourglass for as long as the object lives, also when an error leaves
 // the command that made it.

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Platform/Prompts.h"
@@ -57,6 +58,13 @@ TProgressForm::TProgressForm(const QString& title, QWidget* owner)
 
 void TProgressForm::SetProgress(std::int64_t position, std::int64_t total, const QString& percent,
                                 const QString& elapsed) {
+    if (busyTimer_ != nullptr) {
+        // The command counts its steps now.
+        delete busyTimer_;
+        busyTimer_ = nullptr;
+        bar_->setRange(0, 1000);
+        lbPercent_->show();
+    }
     bar_->setValue(total > 0 ? static_cast<int>(position * 1000 / total) : 0);
     lbPercent_->setText(percent);
     lbTime_->setText(elapsed);
@@ -76,6 +84,18 @@ void TProgressForm::SetFinishing(const QString& text) {
     lbPercent_->setText(QStringLiteral("100%"));
     btnStop_->setEnabled(false);
     SetStage(text);
+}
+
+void TProgressForm::SetBusy() {
+    bar_->setRange(0, 0);
+    lbPercent_->hide();
+    busyTimer_ = new QTimer(this);
+    const auto start = std::chrono::steady_clock::now();
+    connect(busyTimer_, &QTimer::timeout, this, [this, start] {
+        lbTime_->setText(Qs(ElapsedText(std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::steady_clock::now() - start))));
+    });
+    busyTimer_->start(1000);
 }
 
 void TProgressForm::reject() {
@@ -193,7 +213,23 @@ void TWindowProgress::ApplyWait(bool on) {
     waitCursor_ = on;
 }
 
+void TWindowProgress::ShowBusy(const QString& title, std::chrono::milliseconds delay) {
+    ApplyWait(true);
+    QTimer::singleShot(delay, this, [this, title] {
+        if (finished_ || form_ != nullptr) {
+            return;
+        }
+        // The progress window has the default cursor, as the counted one.
+        ApplyWait(false);
+        form_ = new TProgressForm(title, owner_);
+        connect(form_, &TProgressForm::StopPressed, this, [this] { RequestStop(); });
+        form_->SetBusy();
+        form_->show();
+    });
+}
+
 void TWindowProgress::Finish() {
+    finished_ = true;
     ApplyWait(false);
     if (form_ != nullptr) {
         form_->hide();

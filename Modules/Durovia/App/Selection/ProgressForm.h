@@ -15,6 +15,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace durovia {
 
@@ -36,6 +37,9 @@ class TProgressForm : public QDialog {
     // The command has ended and its result is being shown: the bar is full
     // and there is nothing left to stop.
     void SetFinishing(const QString& text);
+    // A command that does not count its steps: the bar runs to and fro and
+    // the elapsed time counts on by itself, until SetProgress.
+    void SetBusy();
 
   signals:
     void StopPressed();
@@ -54,6 +58,7 @@ class TProgressForm : public QDialog {
     QLabel* lbTime_ = nullptr;
     QLabel* lbStage_ = nullptr;
     QPushButton* btnStop_ = nullptr;
+    QTimer* busyTimer_ = nullptr;  // while SetBusy shows the elapsed time
 };
 
 // TWindowProgress is the progress sink of a command that runs on a worker
@@ -88,6 +93,10 @@ class TWindowProgress : public QObject, public TProgressSink {
     // When the command closes the progress, the window stays, saying
     // `text`, until Finish: for a result that takes a moment to show.
     void HoldOnClose(const QString& text) { holdText_ = text; }
+    // For a command that shows no progress of its own: the hourglass at
+    // once and, while the command runs on after `delay` without a progress
+    // window, one captioned `title` with a running bar and "Стоп".
+    void ShowBusy(const QString& title, std::chrono::milliseconds delay);
     // Closes what is still shown (the window, the cursor); call once the
     // command has ended.
     void Finish();
@@ -103,6 +112,7 @@ class TWindowProgress : public QObject, public TProgressSink {
     TProgressForm* form_ = nullptr;                     // window's thread only
     QString holdText_;                                  // window's thread only
     bool waitCursor_ = false;                           // window's thread only
+    bool finished_ = false;                             // window's thread only
     bool onWindowThread_ = false;                       // set before the command starts
     std::chrono::steady_clock::time_point lastEvents_;  // window's thread only
 

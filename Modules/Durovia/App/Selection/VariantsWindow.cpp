@@ -30,6 +30,7 @@
 #include "Reports/RecordCommand.h"
 #include "Reports/ReportWindow.h"
 #include "ResultSheet.h"
+#include "Selection/SelectionRun.h"
 #include "StrengthMargins.h"
 #include "VariantCheck.h"
 #include "VariantsTable.h"
@@ -57,14 +58,12 @@ constexpr std::size_t kPreviewCacheSize = 64;
 // names end at 255 bytes.
 constexpr int kMaxObjectNameLength = 100;
 
-// Runs `work` under the hourglass, then shows the warnings it raised
-// (RunWithWarnings).
+// Runs `work` off the window's thread, with the hourglass and, when it takes
+// longer than a moment, the progress window and "Стоп"; then shows the
+// warnings it raised (TSelectionRun::RunCommand).
 template <typename F>
 void RunBusy(TPrompts& prompts, QWidget* parent, F&& work) {
-    RunWithWarnings(prompts, parent, [&](const TRunContext& context) {
-        TWaitCursor wait;
-        work(context);
-    });
+    TSelectionRun(*parent, prompts).RunCommand(work);
 }
 
 // The object name inside a file name: without the characters file
@@ -418,15 +417,18 @@ void TVariantsWindow::btnReportClick() {
     if (row < 0) {
         return;
     }
-    RunGuarded(prompts_, this, [&] {
-        TVariantChecks result;
-        RunBusy(prompts_, this, [&](const TRunContext& context) {
-            result = RunVariantChecks(design_, variants_.GetVariantThicknesses(row), context);
-        });
-        // The printed report ends with the margins chart of the same checks.
-        ShowVariantReport(prompts_, this, result.Report.Lines(), StrengthMargins(result.Checks),
-                          projectFile_);
-    });
+    RunGuarded(
+        prompts_, this,
+        [&] {
+            TVariantChecks result;
+            RunBusy(prompts_, this, [&](const TRunContext& context) {
+                result = RunVariantChecks(design_, variants_.GetVariantThicknesses(row), context);
+            });
+            // The printed report ends with the margins chart of the same checks.
+            ShowVariantReport(prompts_, this, result.Report.Lines(), StrengthMargins(result.Checks),
+                              projectFile_);
+        },
+        "построения отчета");
 }
 
 void TVariantsWindow::bbResultClick() {
@@ -441,12 +443,15 @@ void TVariantsWindow::bbResultClick() {
     if (path.isEmpty()) {
         return;
     }
-    const bool filled = RunGuarded(prompts_, this, [&] {
-        RunBusy(prompts_, this, [&](const TRunContext& context) {
-            FillResultSheet(design_, variants_.GetVariantThicknesses(row), Ss(path),
-                            Ss(sheetTemplate_), context);
-        });
-    });
+    const bool filled = RunGuarded(
+        prompts_, this,
+        [&] {
+            RunBusy(prompts_, this, [&](const TRunContext& context) {
+                FillResultSheet(design_, variants_.GetVariantThicknesses(row), Ss(path),
+                                Ss(sheetTemplate_), context);
+            });
+        },
+        "заполнения ведомости результатов");
     // The sheet is saved; a desktop without a program for it is no error of
     // the sheet.
     if (filled && !prompts_.OpenExternal(QUrl::fromLocalFile(path))) {
@@ -465,21 +470,24 @@ void TVariantsWindow::btnDrawingsClick() {
         return;
     }
     QString path;
-    const bool saved = RunGuarded(prompts_, this, [&] {
-        kadrix::TDrawing drawing;
-        RunBusy(prompts_, this, [&](const TRunContext& context) {
-            BuildConstructionDrawing(design_, variants_.GetVariantThicknesses(row), row + 1,
-                                     drawing, context);
-        });
-        path = AskOutputFile(
-            row, QStringLiteral("Сохранить чертеж"),
-            {QStringLiteral("Файлы чертежа (*.dxf)"), QStringLiteral("Все файлы (*)")},
-            QStringLiteral("dxf"));
-        if (!path.isEmpty()) {
-            TWaitCursor wait;
-            drawing.SaveToDxf(Ss(path));
-        }
-    });
+    const bool saved = RunGuarded(
+        prompts_, this,
+        [&] {
+            kadrix::TDrawing drawing;
+            RunBusy(prompts_, this, [&](const TRunContext& context) {
+                BuildConstructionDrawing(design_, variants_.GetVariantThicknesses(row), row + 1,
+                                         drawing, context);
+            });
+            path = AskOutputFile(
+                row, QStringLiteral("Сохранить чертеж"),
+                {QStringLiteral("Файлы чертежа (*.dxf)"), QStringLiteral("Все файлы (*)")},
+                QStringLiteral("dxf"));
+            if (!path.isEmpty()) {
+                TWaitCursor wait;
+                drawing.SaveToDxf(Ss(path));
+            }
+        },
+        "построения чертежа");
     if (saved && !path.isEmpty()) {
         ShowDrawing(prompts_, this, path);
     }

@@ -183,9 +183,11 @@ class DesignDocumentTest : public QObject {
             {"version 7", WithLine(image, 2, "7"), "Неподдерживаемая версия файла"},
             {"wrong magic", WithLine(image, 1, "RBBX"), "Неверный формат файла данных"},
             // The Kb flag, after the site block and the load group were read.
-            {"flag without a number", WithLine(image, 20, "x"), "Invalid numeric input"},
+            // Said with the file and the line.
+            {"flag without a number", WithLine(image, 20, "x"), "строка 20, записано \"x\""},
             // The load standard, after the layers.
-            {"last integer without a number", WithLine(image, 64, "ГОСТ"), "Invalid numeric input"},
+            {"last integer without a number", WithLine(image, 64, "GOST"),
+             "строка 64, записано \"GOST\""},
         };
         for (bool modified : {false, true}) {
             for (const Case& c : cases) {
@@ -199,8 +201,13 @@ class DesignDocumentTest : public QObject {
                 }
                 const TDesign before = document.Design();
 
-                QCOMPARE(ErrorText([&] { document.Open(File("broken.rrc")); }),
-                         std::string(c.error));
+                const std::string error = c.error;
+                QCOMPARE(
+                    QString::fromStdString(ErrorText([&] { document.Open(File("broken.rrc")); })),
+                    QString::fromStdString(error.starts_with("строка")
+                                               ? "Invalid numeric input: файл \"" +
+                                                     File("broken.rrc") + "\", " + error
+                                               : error));
                 QVERIFY2(document.Design().SameInputs(before), c.what);
                 QCOMPARE(document.FileName(), File("open.rrc"));
                 QCOMPARE(document.Modified(), modified);

@@ -251,9 +251,11 @@ class MainWindowFilesTest : public QObject, private test_util::TMainWindowFixtur
             << 2 << QByteArray("7") << "Неподдерживаемая версия файла." << false;
         QTest::newRow("not a project file")
             << 1 << QByteArray("RBBX") << "Неверный формат файла данных." << true;
-        // The Kb flag, after the site block was read.
+        // The Kb flag, after the site block was read: the platform's words
+        // and where (<file>: the damaged file's path).
         QTest::newRow("integer line without a number")
-            << 20 << QByteArray("x") << "Invalid numeric input." << false;
+            << 20 << QByteArray("x")
+            << "Invalid numeric input: файл \"<file>\", строка 20, записано \"x\"" << false;
     }
     void failedOpenLeavesTheWindowAsItWas() {
         QFETCH(int, line);
@@ -280,7 +282,7 @@ class MainWindowFilesTest : public QObject, private test_util::TMainWindowFixtur
 
         P().OpenNames.push_back(damaged);
         Child<QAction>("miFileOpen")->trigger();  // a save question is answered No
-        QCOMPARE(P().LastBox(), message);
+        QCOMPARE(P().LastBox(), QString(message).replace(QStringLiteral("<file>"), damaged));
         QCOMPARE(P().Boxes.back().Icon, TMsgIcon::Error);
         QCOMPARE(W().windowTitle(), caption);
         QVERIFY(W().Design().SameInputs(before));

@@ -2,9 +2,9 @@
 // main window on each of its tabs with a sample project, its "Расчет" menu
 // with the letters and the shortcuts of the checks, the dialogs, the
 // report window, the variants window with its preview and margins chart, the
-// sensitivity and drawing windows, an error box and the
-// selection's refusal, two pages of the calculation record, the start
-// picture, the About box and the help window.
+// sensitivity and drawing windows, the progress windows of the selection and
+// of a check, error boxes and the selection's refusal, two pages of the
+// calculation record, the start picture, the About box and the help window.
 // Usage: durovia-screenshots SAMPLE.rrc OUTDIR
 #include <QAction>
 #include <QApplication>
@@ -161,6 +161,12 @@ int main(int argc, char** argv) {
     progress.SetProgress(4321, 10000, QStringLiteral("43%"), QStringLiteral("1 мин. 5 сек."));
     ok = Save(progress, out, "selection-progress") && ok;
     progress.hide();
+    // A check that takes longer than a moment: the same window, its bar
+    // running without a count.
+    TProgressForm busy(QStringLiteral("Расчет..."), &window);
+    busy.SetBusy();
+    ok = Save(busy, out, "check-progress") && ok;
+    busy.hide();
 
     // The variants of the sample with the preview and the margins chart of the
     // cheapest one, and the drawing view of it.
@@ -231,6 +237,11 @@ int main(int argc, char** argv) {
         QMessageBox::Ok, &window);
     ok = Save(refusal, out, "selection-refused") && ok;
     refusal.hide();
+    // "Добавить..." in a list of as many layers as a construction holds.
+    QMessageBox full(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                     ErrorBoxText(Qs(LayerLimitMessage())), QMessageBox::Ok, &window);
+    ok = Save(full, out, "error-layer-limit") && ok;
+    full.hide();
 
     // Qt's own dialogs, in Russian.
     QMessageBox question(QMessageBox::Question, MsgBoxCaption(TMsgIcon::Question),

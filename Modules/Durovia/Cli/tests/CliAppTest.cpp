@@ -819,19 +819,27 @@ TEST_F(CliCarelessUseTest, ReadOnlyOutputIsRefusedAndKept) {
     EXPECT_EQ(kadrix::ReadWholeFile(dir_.File("отчет.txt")), "прежний");
 }
 
+// A layer count beyond what a construction holds is refused at once; one
+// within it that the file does not back is a damaged file too.
 TEST_F(CliCarelessUseTest, LayerCountTheFileCannotHoldIsADamagedFile) {
-    std::string image = kadrix::ReadWholeFile(kLocal);
-    const std::string count = "\r\n4\r\nБетон";
-    const std::size_t at = image.find(kadrix::EncodeText(kadrix::CodePage::Windows1251, count));
-    ASSERT_NE(at, std::string::npos);
-    image.replace(at + 2, 1, "1000000000");
-    kadrix::WriteFileAtomically(dir_.File("damaged.rrc"), image);
-    const Outcome r = Tool("loads damaged.rrc");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "Неверный формат файла данных: в строке 34 задано 1\u00A0000\u00A0000\u00A0000 "
-              "слоев, а файл вмещает не больше 4\n");
+    const std::pair<const char*, std::string> cases[] = {
+        {"1000000000",
+         "задано 1\u00A0000\u00A0000\u00A0000 слоев, а в конструкции может быть не больше 100 "
+         "слоев"},
+        {"50", "задано 50 слоев, а файл вмещает не больше 4"},
+    };
+    for (const auto& [count, said] : cases) {
+        std::string image = kadrix::ReadWholeFile(kLocal);
+        const std::string line = "\r\n4\r\nБетон";
+        const std::size_t at = image.find(kadrix::EncodeText(kadrix::CodePage::Windows1251, line));
+        ASSERT_NE(at, std::string::npos);
+        image.replace(at + 2, 1, count);
+        kadrix::WriteFileAtomically(dir_.File("damaged.rrc"), image);
+        const Outcome r = Tool("loads damaged.rrc");
+        EXPECT_EQ(r.code, 1) << count;
+        EXPECT_EQ(r.out, "") << count;
+        EXPECT_EQ(r.err, "Неверный формат файла данных: в строке 34 " + said + "\n") << count;
+    }
 }
 
 // A variant number or a code that is not a whole number is a mistake of the

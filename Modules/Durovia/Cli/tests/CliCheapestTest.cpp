@@ -122,6 +122,26 @@ TEST_F(CliCheapestTest, CheapestHundredOfAMillionCombinationsAreTheWholeListsFir
     EXPECT_EQ(nlohmann::json::parse(Run({"select", kHighway, "--json"}).out).count("checked"), 0U);
 }
 
+// More than 10^18 combinations (each of the three layers over a million
+// thicknesses): the listing's count is null with the bound it passes, never
+// a rounded number; the cheapest is found all the same.
+TEST_F(CliCheapestTest, CountBeyondTenToTheEighteenIsNotANumber) {
+    const std::string project = Project(kHighway, "beyond.rrc", [](TDesign& design) {
+        std::vector<TLayerRow> rows = design.TakeLayerRows();
+        for (std::size_t i = 0; i < 3; ++i) {
+            rows[i].Values[1] = std::to_string(std::stoi(rows[i].Values[0]) + 1'000'000);
+            rows[i].Values[2] = "1";
+        }
+        design.SetLayerRows(std::move(rows));
+    });
+    const Result first = Run({"select", project, "--cheapest", "1", "--json"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    const nlohmann::json listed = nlohmann::json::parse(first.out);
+    EXPECT_TRUE(listed.at("combinations").is_null());
+    EXPECT_EQ(listed.at("combinations_above"), 1'000'000'000'000'000'000);
+    EXPECT_EQ(listed.at("count"), 1);
+}
+
 // On the sample highway the first variants, their reports and drawings are
 // those of the whole list; a limit that stops the search early says so.
 TEST_F(CliCheapestTest, CheapestOnTheSample) {

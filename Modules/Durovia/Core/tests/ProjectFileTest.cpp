@@ -185,8 +185,10 @@ TEST(ProjectFileTest, VersionLine) {
     for (const Case& c :
          {Case{"3 (текущая)", "<no error>"}, Case{"  3", "<no error>"},
           Case{"4", "Неподдерживаемая версия файла"}, Case{"0", "Неподдерживаемая версия файла"},
-          Case{"-1", "Неподдерживаемая версия файла"}, Case{"три", "Invalid numeric input"},
-          Case{"", "Invalid numeric input"}, Case{"99999999999", "Invalid numeric input"}}) {
+          Case{"-1", "Неподдерживаемая версия файла"},
+          Case{"три", "Invalid numeric input: строка 2, записано \"три\""},
+          Case{"", "Invalid numeric input: строка 2, записано \"\""},
+          Case{"99999999999", "Invalid numeric input: строка 2, записано \"99999999999\""}}) {
         TDesign design;
         EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(WithLine(image, 2, c.line)); }),
                   c.error)
@@ -272,9 +274,9 @@ TEST(ProjectFileTest, FileEndingEarlyReadsZerosAndEmptyTexts) {
     ASSERT_EQ(cut.LayerCount(), 2);
     EXPECT_EQ(cut.LayerRow(1), (TLayerRow{"Суглинок легкий", {"0", "0", "", "", ""}}));
 
-    TDesign huge;
-    TProjectReader(huge).Read(WithLine(FirstLines(image, 34), 34, "2000000000"));
-    EXPECT_EQ(huge.LayerCount(), 0);
+    TDesign most;
+    TProjectReader(most).Read(WithLine(FirstLines(image, 34), 34, std::to_string(kMaxLayers)));
+    EXPECT_EQ(most.LayerCount(), 0);
 
     // The last line without its CR LF.
     TDesign last;
@@ -289,9 +291,9 @@ TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
     const std::string image = Image(FullDesign());  // two layers, count on line 34
     // The count is said with its noun agreeing and its digits grouped.
     const std::pair<const char*, std::string> counts[] = {
-        {"1000000000", "задано 1\u00A0000\u00A0000\u00A0000 слоев"},
         {"3", "задано 3 слоя"},
         {"21", "задан 21 слой"},
+        {"100", "задано 100 слоев"},
     };
     for (const auto& [count, said] : counts) {
         TDesign design;
@@ -312,6 +314,53 @@ TEST(ProjectFileTest, LayerCountTheFileCannotHoldIsRefused) {
                              TEST_DATA_DIR "/version1.rrc", TEST_DATA_DIR "/version2.rrc"}) {
         TDesign design;
         EXPECT_EQ(ErrorText([&] { TProjectReader(design).ReadFile(file); }), "<no error>") << file;
+    }
+}
+
+// A layer count beyond kMaxLayers is refused as it is read, with the count
+// and the limit, whatever the file holds after it: 101 layers written whole,
+// or a count of thousands and nothing after it.
+TEST(ProjectFileTest, MoreLayersThanTheLimitAreRefused) {
+    TDesign full;
+    std::vector<TLayerRow> rows(kMaxLayers, TLayerRow{"Песок", {"30", "30", "0", "0", "3610"}});
+    full.SetLayerRows(rows);
+    const std::string most = Image(full);
+    rows.push_back(rows.back());
+    full.SetLayerRows(rows);
+    const std::string beyond = Image(full);
+    const std::pair<std::string, std::string> cases[] = {
+        {most, "<no error>"},
+        {beyond, "задан 101 слой"},
+        {WithLine(FirstLines(most, 34), 34, "20000"), "задано 20\u00A0000 слоев"},
+        {WithLine(most, 34, "2147483647"), "задано 2\u00A0147\u00A0483\u00A0647 слоев"},
+    };
+    for (const auto& [image, said] : cases) {
+        TDesign design;
+        EXPECT_EQ(ErrorText([&] { TProjectReader(design).Read(image); }),
+                  said == "<no error>" ? said
+                                       : "Неверный формат файла данных: в строке 34 " + said +
+                                             ", а в конструкции может быть не больше 100 слоев")
+            << said;
+    }
+    TDesign design;
+    TProjectReader(design).Read(most);
+    EXPECT_EQ(design.LayerCount(), kMaxLayers);
+}
+
+// A line that should hold an integer and does not is quoted visibly and cut
+// short when long.
+TEST(ProjectFileTest, LineWithoutANumberIsQuoted) {
+    const std::string image = Image(TDesign());
+    const std::pair<std::string, std::string> cases[] = {
+        {"l", "l"},
+        {"\x1b[31m", "\\x1B[31m"},
+        {std::string(50, '7') + "x", std::string(40, '7') + "…"},
+    };
+    for (const auto& [line, quoted] : cases) {
+        TDesign design;
+        const std::string error =
+            ErrorText([&] { TProjectReader(design).Read(WithLine(image, 4, line)); });
+        EXPECT_EQ(error, "Invalid numeric input: строка 4, записано \"" + quoted + "\"") << line;
     }
 }
 
@@ -363,9 +412,10 @@ TEST(ProjectFileTest, FailedReadLeavesTheDesignAsItWas) {
         {"version 7", WithLine(image, 2, "7"), "Неподдерживаемая версия файла"},
         {"wrong magic", WithLine(image, 1, "RBBX"), "Неверный формат файла данных"},
         // The Kb flag, after the site block and the load group were read.
-        {"flag without a number", WithLine(image, 20, "x"), "Invalid numeric input"},
+        {"flag without a number", WithLine(image, 20, "x"), "строка 20, записано \"x\""},
         // The load standard, after the layers.
-        {"last integer without a number", WithLine(image, 70, "ГОСТ"), "Invalid numeric input"},
+        {"last integer without a number", WithLine(image, 70, "ГОСТ"),
+         "строка 70, записано \"ГОСТ\""},
     };
     for (const Case& c : cases) {
         const std::string path = dir.File("broken.rrc");
@@ -378,7 +428,13 @@ TEST(ProjectFileTest, FailedReadLeavesTheDesignAsItWas) {
         design.SetCalcOptions(5);
         const TDesign before = design;
 
-        EXPECT_EQ(ErrorText([&] { ReadProjectFile(design, path); }), c.error) << c.what;
+        const std::string error = c.error;
+        // A line without a number is said where it is: the file and the line.
+        EXPECT_EQ(ErrorText([&] { ReadProjectFile(design, path); }),
+                  error.starts_with("строка")
+                      ? "Invalid numeric input: файл \"" + path + "\", " + error
+                      : error)
+            << c.what;
         EXPECT_TRUE(design.SameInputs(before)) << c.what;
         EXPECT_EQ(design.CalcOptions(), 5) << c.what;
     }

@@ -159,6 +159,65 @@ TEST_F(SelectionTest, LimitOfCombinations) {
               "Увеличьте --max-combinations или шаги перебора.");
 }
 
+// The count is the true product of the layers' counts up to 10^18, and
+// said to be more than 10^18 beyond, never a rounded or clamped number:
+// products around 10^18, 2^63 and 2^64, far beyond, and an infinite range.
+TEST_F(SelectionTest, CountsBeyondSixtyFourBitsAreExactOrSaidToBeMore) {
+    struct Case {
+        std::vector<const char*> hmax;  // each layer from 1 by 1 cm
+        std::int64_t count;
+        std::string said;
+    };
+    const std::string beyond = "больше 1\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000";
+    const Case cases[] = {
+        {{"1000000", "1000000", "1000000"},
+         1'000'000'000'000'000'000,
+         "1\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000\u00A0000"},
+        {{"999999", "1000001", "1000000"},
+         999'999'999'999'000'000,
+         "999\u00A0999\u00A0999\u00A0999\u00A0000\u00A0000"},
+        {{"1000000", "1000000", "1000001"}, kUncountedCombinations, beyond},
+        // 3,6·10^18, once shown as 3599999999999999424.
+        {{"3600000", "1000000", "1000000"}, kUncountedCombinations, beyond},
+        // Around 2^63 (9,22·10^18), once held at 9·10^18, and 2^64.
+        {{"3037000499", "3037000499"}, kUncountedCombinations, beyond},
+        {{"3037000500", "3037000500"}, kUncountedCombinations, beyond},
+        {{"4294967296", "4294967296"}, kUncountedCombinations, beyond},
+        {{"1000000000000000", "1000000000000000", "1000000000000000"},
+         kUncountedCombinations,
+         beyond},
+        {{"1e308"}, kUncountedCombinations, beyond},
+    };
+    for (const Case& c : cases) {
+        design_.ClearLayerRows();
+        for (const char* hmax : c.hmax) {
+            Layer("Песок", "1", hmax, "1", "1", "3610");
+        }
+        Layer("Грунт", "0", "0", "0", "0", "2000");
+        TLayerRanges ranges;
+        EXPECT_EQ(PrepareRanges(design_, ranges), c.count) << c.said;
+        EXPECT_EQ(CombinationCountText(c.count), c.said);
+        EXPECT_EQ(
+            TooManyVariantsMessage(c.count, 10000),
+            std::string(c.count > kMaxCountedCombinations ? "При заданных параметрах возможно "
+                                                          : "При заданных параметрах возможны ") +
+                c.said +
+                " вариантов конструкции. Уменьшите диапазон толщин, либо увеличьте шаг "
+                "перебора. Допускается не более 10\u00A0000.");
+    }
+    // The selection refuses with the same words.
+    design_.ClearLayerRows();
+    for (const char* hmax : {"3600000", "1000000", "1000000"}) {
+        Layer("Песок", "1", hmax, "1", "1", "3610");
+    }
+    Layer("Грунт", "0", "0", "0", "0", "2000");
+    const TSelectionResult result = SelectConstructions(design_);
+    EXPECT_EQ(result.Outcome, TSelectionOutcome::TooMany);
+    EXPECT_EQ(result.Combinations, kUncountedCombinations);
+    EXPECT_EQ(result.Message.substr(0, result.Message.find(" вариантов")),
+              "При заданных параметрах возможно " + beyond);
+}
+
 // The refusal keeps its words whatever the count, its numbers grouped by
 // threes from five digits on.
 TEST(SelectionMessagesTest, TooManyVariantsGroupsItsNumbers) {
@@ -576,14 +635,14 @@ TEST_F(SelectionTest, StopEndsTheOrdering) {
 
 // One construction of thousands of layers takes long to check: its
 // calculator asks for the stop between the layers, on the selection's fast
-// path and on the full path of the reports.
+// path and on the full path of the reports. (A project or the layer list
+// holds at most kMaxLayers; the calculator itself has no limit.)
 TEST_F(SelectionTest, StopIsHeardInsideTheCheckOfALargeConstruction) {
     design_.SetCalcOptions(1 | 2);
-    Layer("Плита", "22", "22", "0", "10", "1905");
-    for (int i = 0; i < 3000; ++i) {
-        Layer("Песок", "30", "30", "0", "1", "3610");
-    }
-    Layer("Грунт", "0", "0", "0", "0", "2000");
+    std::vector<TLayerRow> rows = {{"Плита", {"22", "22", "0", "10", "1905"}}};
+    rows.resize(3001, {"Песок", {"30", "30", "0", "1", "3610"}});
+    rows.push_back({"Грунт", {"0", "0", "0", "0", "2000"}});
+    design_.SetLayerRows(std::move(rows));
     for (const TCalcPath path : {TCalcPath::Fast, TCalcPath::Full}) {
         TCalculator calc(design_, ExtraMaterials(), nullptr, path);
         int asked = 0;

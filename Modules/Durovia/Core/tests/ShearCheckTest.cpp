@@ -217,6 +217,70 @@ TEST_F(ShearCheckTest, WithoutReportNothingIsWritten) {
     EXPECT_EQ(Messages(), Lines{"до расчета"});
 }
 
+// Each examined layer folds the lower moduli on from the layer examined
+// before: the figures are exactly those of a fold from the subgrade, and the
+// report grows with the layers, not with their square. The lines of the fold
+// below are said again while they are at most ten (a construction of up to
+// 13 layers here reads as it always did); beyond, one line points to them.
+TEST_F(ShearCheckTest, LowerModuliFoldOnFromLayerToLayer) {
+    struct Case {
+        int layers;
+        bool pointed;  // whether a line points to the fold of a layer below
+    };
+    for (const TShearVariant variant : kBothVariants) {
+        for (const Case c : {Case{4, false}, Case{13, false}, Case{14, true}, Case{100, true}}) {
+            design_.ClearLayerRows();
+            AddLayer("Цементобетон", 1905);
+            AddLayer("Щебень", 3400);
+            for (int i = 0; i + 3 < c.layers; ++i) {
+                AddLayer("Песок", 3610);
+            }
+            AddLayer("Суглинок", 2034);
+            std::vector<double> thicknesses(std::size_t(c.layers), 30);
+            thicknesses.back() = 0;
+            ClearMessages();
+            const TCheckResult result = Check(variant, thicknesses, true);
+            const Lines report = Messages();
+            const std::string name =
+                std::string(VariantName(variant)) + " " + std::to_string(c.layers);
+
+            ASSERT_EQ(result.Figures.size(), std::size_t(c.layers - 2)) << name;
+            const long double p = calc_.DesignPressure(false);
+            Lines folds;  // the lines of a fold from the subgrade for each layer
+            for (const TCheckFigures& f : result.Figures) {
+                ClearMessages();
+                EXPECT_EQ(f.F, p * calc_.UnitShearStress(f.Layer, variant, false)) << name;
+                calc_.LowerLayersModulus(f.Layer, variant, true);
+                folds.insert(folds.end(), Messages().begin(), Messages().end());
+            }
+            Lines written;
+            for (const std::string& line : report) {
+                if (line.starts_with("E")) {
+                    written.push_back(line);
+                }
+            }
+            const auto pointers = std::count_if(written.begin(), written.end(), [](auto& line) {
+                return line.find("см. выше, расчет для слоя") != std::string::npos;
+            });
+            EXPECT_EQ(pointers > 0, c.pointed) << name;
+            if (c.layers == 14) {
+                // The top sand: the eleven lines of the fold onto the sand
+                // under it pointed to, then its own.
+                EXPECT_EQ(pointers, 1) << name;
+                EXPECT_NE(std::find(report.begin(), report.end(),
+                                    "E14 … E4-14 - см. выше, расчет для слоя 4 \"Песок\""),
+                          report.end())
+                    << name;
+            }
+            if (!c.pointed) {
+                EXPECT_EQ(written, folds) << name;
+            }
+            // 23 lines a layer at most: its own 12 and at most 11 of the fold.
+            EXPECT_LE(report.size(), std::size_t(23 * c.layers)) << name;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Which layers are examined, and the verdict
 
