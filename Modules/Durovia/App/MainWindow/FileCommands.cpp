@@ -43,7 +43,10 @@ void TMainWindow::RunGuardedCommand(const std::function<void()>& command, std::s
 
 void TMainWindow::miFileSaveRecordClick() {
     SaveRecordCommand(prompts_, this, design_, nullptr, -1,
-                      ProposedRecordFile(Qs(document_.FileName())));
+                      ProposedRecordFile(Qs(document_.FileName())),
+                      [this](const std::function<void(const TRunContext&)>& make) {
+                          selectionRun_.RunCommand(make);
+                      });
 }
 
 void TMainWindow::ConfirmSaveChanges() {

@@ -15,18 +15,26 @@
 namespace durovia {
 
 bool SaveRecordCommand(TPrompts& prompts, QWidget* parent, const TDesign& design,
-                       const TVariantList* variants, int row, const QString& proposed) {
+                       const TVariantList* variants, int row, const QString& proposed,
+                       const TCommandRunner& run) {
     QString path;
     return RunGuarded(
                prompts, parent,
                [&] {
                    TCalculationRecord record;
-                   RunWithWarnings(prompts, parent, [&](const TRunContext& context) {
-                       const TWaitCursor wait;
+                   const auto make = [&, copy = design](const TRunContext& context) {
                        const TRecordSelection selection{variants, row + 1};
                        record =
-                           BuildCalculationRecord(design, variants ? &selection : nullptr, context);
-                   });
+                           BuildCalculationRecord(copy, variants ? &selection : nullptr, context);
+                   };
+                   if (run) {
+                       run(make);
+                   } else {
+                       RunWithWarnings(prompts, parent, [&](const TRunContext& context) {
+                           const TWaitCursor wait;
+                           make(context);
+                       });
+                   }
                    path = prompts.SaveFileName(
                        parent, QStringLiteral("Сохранить расчет в PDF"),
                        {QStringLiteral("Документы PDF (*.pdf)"), QStringLiteral("Все файлы (*)")},
@@ -47,7 +55,8 @@ bool SaveRecordCommand(TPrompts& prompts, QWidget* parent, const TDesign& design
                                .arg(QDir::toNativeSeparators(path)),
                            msg_button::Ok, TMsgIcon::Information);
                    }
-               }) &&
+               },
+               "составления расчета в PDF") &&
            !path.isEmpty();
 }
 

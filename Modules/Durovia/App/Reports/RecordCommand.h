@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+#include "RunContext.h"
 
 class QWidget;
 
@@ -21,8 +24,13 @@ class TVariantList;
 // document is written and handed to the desktop's PDF viewer (a box says
 // where it was saved when the desktop has none). An error shows in the error
 // box and writes nothing. Answers whether the file was written.
+// `run` runs the making of the record, which gets a run context (the
+// window's run off its thread, with the progress window and "Стоп"); empty:
+// on this thread under the hourglass. A stop ends the command silently.
+using TCommandRunner = std::function<void(const std::function<void(const TRunContext&)>&)>;
 bool SaveRecordCommand(TPrompts& prompts, QWidget* parent, const TDesign& design,
-                       const TVariantList* variants, int row, const QString& proposed);
+                       const TVariantList* variants, int row, const QString& proposed,
+                       const TCommandRunner& run = {});
 
 // The file the main window proposes for the record of a project: the
 // project's own name with ".pdf", beside it; "Без имени.pdf" for a design

@@ -499,7 +499,10 @@ void TVariantsWindow::btnRecordClick() {
         return;
     }
     SaveRecordCommand(prompts_, this, design_, &variants_, row,
-                      ProposedFileName(row, QStringLiteral("pdf")));
+                      ProposedFileName(row, QStringLiteral("pdf")),
+                      [this](const std::function<void(const TRunContext&)>& make) {
+                          RunBusy(prompts_, this, make);
+                      });
 }
 
 QString SelectionNote(const TSelectionResult& result, std::int64_t cheapest) {

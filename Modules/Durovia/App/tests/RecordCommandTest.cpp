@@ -53,6 +53,20 @@ QStringList ToolRecord(const QString& project, const QStringList& options, const
     return PdfText(pdf);
 }
 
+// Counts the times a widget was disabled and enabled again: the window's
+// run off its thread disables it for the run.
+class TEnabledChanges : public QObject {
+  public:
+    explicit TEnabledChanges(QWidget& widget) { widget.installEventFilter(this); }
+    int Changes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            ++Changes;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 class TRecordCommandTest : public QObject, private TVariantsFixture {
@@ -83,7 +97,10 @@ void TRecordCommandTest::MainWindowRecordIsTheToolsRecord() {
     auto* action = window.findChild<QAction*>(QStringLiteral("miFileSaveRecord"));
     QVERIFY(action);
     QCOMPARE(action->text().remove(u'&'), QStringLiteral("Сохранить расчет в PDF..."));
+    const TEnabledChanges changes(window);
     action->trigger();
+    // The record was made off the window's thread, the window disabled.
+    QCOMPARE(changes.Changes, 2);
 
     QCOMPARE(prompts_->SaveTitles, std::vector<QString>{QStringLiteral("Сохранить расчет в PDF")});
     QCOMPARE(prompts_->Filters.back(), (QStringList{QStringLiteral("Документы PDF (*.pdf)"),
