@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -306,6 +307,33 @@ inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The prompts of a test that prints: the printer the window offers is turned
+// into a PDF file, whatever the answer.
+class TPdfPrompts : public TScriptedPrompts {
+  public:
+    QString PdfPath;
+
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PdfPath);
+        return TScriptedPrompts::ChoosePrinter(parent, printer);
+    }
+};
+
+// Counts the times a widget was disabled and enabled again: a command run off
+// the window's thread disables the window for the run.
+class TEnabledChanges : public QObject {
+  public:
+    explicit TEnabledChanges(QWidget& widget) { widget.installEventFilter(this); }
+    int Changes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            ++Changes;
+        }
+        return false;
+    }
+};
 
 // Every test program keeps the user's settings in a folder made for its run
 // and removed after it: the windows keep their sizes and places and the lists

@@ -66,19 +66,6 @@ class TAddressSpaceLimit {
     rlimit saved_{};
 };
 
-// Counts the times a widget was disabled and enabled again.
-class TEnabledChanges : public QObject {
-  public:
-    explicit TEnabledChanges(QWidget& widget) { widget.installEventFilter(this); }
-    int Changes = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange) {
-            ++Changes;
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 class CommandRunTest : public QObject, TMainWindowFixture {

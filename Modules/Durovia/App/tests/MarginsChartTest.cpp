@@ -104,18 +104,6 @@ TMarginsView& MarginsView(const QWidget& dialog) {
     return *Child<TMarginsView>(dialog, QStringLiteral("chMarginsView"));
 }
 
-// The prompts of a test that prints: the printer chosen is a PDF file.
-class TPdfPrompts : public TScriptedPrompts {
-  public:
-    QString PdfPath;
-
-    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(PdfPath);
-        return TScriptedPrompts::ChoosePrinter(parent, printer);
-    }
-};
-
 // The text of each page of a PDF, as pdftotext reads it.
 QStringList PdfPages(const QString& path) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {

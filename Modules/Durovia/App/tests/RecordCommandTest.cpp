@@ -53,20 +53,6 @@ QStringList ToolRecord(const QString& project, const QStringList& options, const
     return PdfText(pdf);
 }
 
-// Counts the times a widget was disabled and enabled again: the window's
-// run off its thread disables it for the run.
-class TEnabledChanges : public QObject {
-  public:
-    explicit TEnabledChanges(QWidget& widget) { widget.installEventFilter(this); }
-    int Changes = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange) {
-            ++Changes;
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 class TRecordCommandTest : public QObject, private TVariantsFixture {

@@ -22,22 +22,10 @@
 using durovia::TReportWindow;
 using durovia::test_util::Button;
 using durovia::test_util::Lines;
+using durovia::test_util::TPdfPrompts;
 using durovia::test_util::TScriptedPrompts;
 
 namespace {
-
-// The prompts of a test that prints: the printer the window offers is turned
-// into a PDF file, whatever the answer.
-class TPdfPrompts : public TScriptedPrompts {
-  public:
-    QString PdfPath;
-
-    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(PdfPath);
-        return TScriptedPrompts::ChoosePrinter(parent, printer);
-    }
-};
 
 // Runs a tool of poppler-utils and answers its standard output.
 QString RunPoppler(const QString& tool, const QStringList& arguments) {

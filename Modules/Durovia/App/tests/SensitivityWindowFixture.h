@@ -36,17 +36,6 @@
 
 namespace durovia::test_util {
 
-// Prompts whose printer prints into a PDF file.
-class TPdfPrompts : public TScriptedPrompts {
-  public:
-    QString PdfPath;
-    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(PdfPath);
-        return TScriptedPrompts::ChoosePrinter(parent, printer);
-    }
-};
-
 // The sample highway with the ranges (Hmin, Hmax, step) of its first three
 // layers replaced and no minimum slab thickness, saved in `dir`.
 inline QString Project(const QTemporaryDir& dir, const std::vector<std::array<double, 3>>& ranges) {
