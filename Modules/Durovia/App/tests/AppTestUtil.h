@@ -3,6 +3,7 @@
 // and a watch that acts on a window when it is shown.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -300,6 +301,19 @@ T* Child(const QWidget& window, const QString& name) {
         throw std::runtime_error("the window has no " + name.toStdString());
     }
     return child;
+}
+
+// The texts of a list's cells, row by row.
+inline QList<QStringList> ModelCells(const QAbstractItemModel& model) {
+    QList<QStringList> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            row << model.index(r, c).data().toString();
+        }
+        rows << row;
+    }
+    return rows;
 }
 
 // The whole contents of a file, or an empty array.

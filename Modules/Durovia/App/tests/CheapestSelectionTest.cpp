@@ -46,16 +46,7 @@ struct TShownList {
 };
 
 QList<QStringList> Cells(const QTreeView& list) {
-    const QAbstractItemModel& model = *list.model();
-    QList<QStringList> rows;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model.columnCount(); ++c) {
-            row << model.index(r, c).data().toString();
-        }
-        rows << row;
-    }
-    return rows;
+    return test_util::ModelCells(*list.model());
 }
 
 }  // namespace

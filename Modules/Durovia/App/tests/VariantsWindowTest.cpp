@@ -45,16 +45,7 @@ QString CaptionTip(const QTreeView& list, int column) {
     return list.model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
 }
 QList<QStringList> Cells(const QTreeView& list) {
-    const QAbstractItemModel& model = *list.model();
-    QList<QStringList> rows;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model.columnCount(); ++c) {
-            row << model.index(r, c).data().toString();
-        }
-        rows << row;
-    }
-    return rows;
+    return ModelCells(*list.model());
 }
 
 // The standard output of durovia-cli run with the Russian separator and the
