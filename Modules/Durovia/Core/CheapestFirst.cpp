@@ -526,14 +526,11 @@ TSelectionResult SelectCheapest(TDesign design, std::int64_t count,
     TSelectionResult result;
     TProgress progress(context.Progress);
     const TPoll poll = [&progress] { progress.CheckStop(); };
-    if (checkLayers && !CheckSelectionLayers(design, result.Report, poll)) {
-        result.Outcome = TSelectionOutcome::InvalidRanges;
+    TLayerRanges ranges;
+    if (!OpenSelection(design, checkLayers, ranges, result, poll)) {
         return result;
     }
-    TLayerRanges ranges;
-    const std::int64_t combinations = CountCombinations(design, ranges, poll);
-    CheckSteps(design, ranges, poll);
-    result.Combinations = combinations;
+    const std::int64_t combinations = result.Combinations;
     // The tuples' indices are 32-bit.
     const std::int64_t limit =
         std::clamp<std::int64_t>(settings.MaxCombinations, 1, std::int64_t{1} << 31);

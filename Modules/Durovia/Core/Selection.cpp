@@ -94,11 +94,24 @@ std::int64_t CountCombinations(const TDesign& design, TLayerRanges& ranges, cons
 
 std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b) {
     KADRIX_ASSERT(a >= 0 && b >= 0);
-    // Both are at most 10^18 + 1: their product fits in 128 bits.
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return product > static_cast<unsigned __int128>(kMaxCountedCombinations)
+    // Both are at most 10^18 + 1: their product fits in 128 bits, a type of
+    // the compilers' own.
+    __extension__ using TWide = unsigned __int128;
+    const TWide product = static_cast<TWide>(a) * static_cast<TWide>(b);
+    return product > static_cast<TWide>(kMaxCountedCombinations)
                ? kUncountedCombinations
                : static_cast<std::int64_t>(product);
+}
+
+bool OpenSelection(const TDesign& design, bool checkLayers, TLayerRanges& ranges,
+                   TSelectionResult& result, const TPoll& poll) {
+    if (checkLayers && !CheckSelectionLayers(design, result.Report, poll)) {
+        result.Outcome = TSelectionOutcome::InvalidRanges;
+        return false;
+    }
+    result.Combinations = CountCombinations(design, ranges, poll);
+    CheckSteps(design, ranges, poll);
+    return true;
 }
 
 }  // namespace selection_detail
@@ -742,15 +755,11 @@ TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
     // takes seconds to read.
     TProgress progress(context.Progress);
     const TPoll poll = [&progress] { progress.CheckStop(); };
-    if (checkLayers && !CheckSelectionLayers(design, result.Report, poll)) {
-        result.Outcome = TSelectionOutcome::InvalidRanges;
+    TLayerRanges ranges;
+    if (!OpenSelection(design, checkLayers, ranges, result, poll)) {
         return result;
     }
-    TLayerRanges ranges;
-    const std::int64_t count = CountCombinations(design, ranges, poll);
-    CheckSteps(design, ranges, poll);
-    result.Combinations = count;
-    if (count > settings.MaxCombinations) {
+    if (result.Combinations > settings.MaxCombinations) {
         result.Outcome = TSelectionOutcome::TooMany;
         result.Message = TooManyVariantsMessage(result.Combinations, settings.MaxCombinations,
                                                 settings.LimitPlace);

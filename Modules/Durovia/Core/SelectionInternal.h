@@ -55,6 +55,13 @@ void CheckSteps(const TDesign& design, const TLayerRanges& ranges, const TPoll& 
 void CheckCosts(const TDesign& design, const TLayerRanges& ranges,
                 const std::vector<double>& prices, const TPoll& poll);
 
+// The opening both selections share: the layers checked when `checkLayers`
+// (a refusal answers false, result.Outcome and result.Report saying why), the
+// combinations counted into `ranges` and result.Combinations, and their steps
+// checked.
+bool OpenSelection(const TDesign& design, bool checkLayers, TLayerRanges& ranges,
+                   TSelectionResult& result, const TPoll& poll);
+
 // The thicknesses each layer takes, in the order they are tried: from Hmin
 // up by the step while not above Hmax, in double precision as they add up.
 std::vector<std::vector<double>> LayerValues(const TLayerRanges& ranges, const TPoll& poll);
