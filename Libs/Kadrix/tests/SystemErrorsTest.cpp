@@ -1,7 +1,7 @@
 // Every kind of error that can end a command, through the one translation
 // the window's error box and the tool's error output use: the program's own
-// errors keep their texts (the platform's English ones of the specification
-// included); whatever the standard library raises is said in Russian, with
+// errors keep their texts (the English conversion texts the reports have
+// always shown included); whatever the standard library raises is said in Russian, with
 // what was being done when memory ran out.
 #include "SystemErrors.h"
 
@@ -89,8 +89,8 @@ TEST(SystemErrorsTest, EveryKindOfErrorIsSaidInRussian) {
         {"other standard error", [] { throw std::runtime_error("boom"); },
          "Непредвиденная ошибка программы"},
         {"no standard error", [] { throw 42; }, "Непредвиденная ошибка программы"},
-        // The program's own errors keep their texts, the specification's
-        // platform texts among them.
+        // The program's own errors keep their texts, the English conversion
+        // texts among them.
         {"program", [] { throw ECadError("Не задана категоря"); }, "Не задана категоря"},
         {"file of the program",
          [] { throw EInOutError("Invalid numeric input: строка 63, записано \"l\""); },

@@ -73,7 +73,7 @@ std::int64_t CountCombinations(const TDesign& design, TLayerRanges& ranges, cons
         // range as 0 or fewer combinations would let any selection past the
         // limit.
         if (Walked(ranges, std::size_t(i))) {
-            // The steps as the spec of the walk counts them, in doubles; a
+            // The steps as the walk counts them, in doubles; a
             // range of more steps than can be counted (or an infinite one)
             // makes the product uncounted.
             const double steps = std::trunc((hmax - hmin) / step);
