@@ -103,6 +103,31 @@ CLI::Validator WholeNumberIn(std::int64_t low, std::int64_t high) {
         kadrix::Format("целое от %d до %d", low, high), "range");
 }
 
+// The run options the commands that select share: the checks, the workers
+// and the limit of combinations, whose help begins with `limitWhat`.
+void AddChecksOption(CLI::App& command, int& options) {
+    command
+        .add_option(
+            "--options", options,
+            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
+        ->type_name("N")
+        ->transform(WholeNumberIn(0, 63));
+}
+
+void AddJobsOption(CLI::App& command, int& jobs) {
+    command.add_option("--jobs", jobs, "число потоков расчета (по умолчанию - число ядер)")
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, 256));
+}
+
+void AddLimitOption(CLI::App& command, std::int64_t& limit, const char* limitWhat) {
+    command
+        .add_option("--max-combinations", limit,
+                    kadrix::Format("%s (по умолчанию %d)", limitWhat, MaxVariantCount))
+        ->type_name("N")
+        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+}
+
 // CLI11 words its own mistakes of the command line in English; the tool says
 // them in Russian, as it says everything else. A message of another form
 // (those of the tool's own checks are Russian already) stays as it is.
@@ -327,23 +352,10 @@ int TCliApp::Run(int argc, const char* const* argv) {
     select->add_option("PROJECT", selectArgs.Project, "файл проекта (.rrc)")
         ->required()
         ->type_name("");
-    select
-        ->add_option(
-            "--options", selectArgs.Options,
-            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
-        ->type_name("N")
-        ->transform(WholeNumberIn(0, 63));
-    select
-        ->add_option("--jobs", selectArgs.Jobs, "число потоков расчета (по умолчанию - число ядер)")
-        ->type_name("N")
-        ->transform(WholeNumberIn(1, 256));
-    select
-        ->add_option(
-            "--max-combinations", selectArgs.MaxCombinations,
-            kadrix::Format("наибольшее допустимое число сочетаний толщин (по умолчанию %d)",
-                           MaxVariantCount))
-        ->type_name("N")
-        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    AddChecksOption(*select, selectArgs.Options);
+    AddJobsOption(*select, selectArgs.Jobs);
+    AddLimitOption(*select, selectArgs.MaxCombinations,
+                   "наибольшее допустимое число сочетаний толщин");
     select
         ->add_option("--cheapest", selectArgs.Cheapest,
                      "только K первых вариантов списка: сочетания проверяются от дешевых к "
@@ -408,22 +420,10 @@ int TCliApp::Run(int argc, const char* const* argv) {
                      kadrix::Format("число точек, от 1 до %d", TSensitivity::kMaxPoints))
         ->type_name("N")
         ->transform(WholeNumberIn(1, TSensitivity::kMaxPoints));
-    sweep
-        ->add_option(
-            "--options", sweepArgs.Options,
-            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
-        ->type_name("N")
-        ->transform(WholeNumberIn(0, 63));
-    sweep->add_option("--jobs", sweepArgs.Jobs, "число потоков расчета (по умолчанию - число ядер)")
-        ->type_name("N")
-        ->transform(WholeNumberIn(1, 256));
-    sweep
-        ->add_option("--max-combinations", sweepArgs.MaxCombinations,
-                     kadrix::Format("наибольшее число сочетаний толщин, проверяемых в одной "
-                                    "точке (по умолчанию %d)",
-                                    MaxVariantCount))
-        ->type_name("N")
-        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    AddChecksOption(*sweep, sweepArgs.Options);
+    AddJobsOption(*sweep, sweepArgs.Jobs);
+    AddLimitOption(*sweep, sweepArgs.MaxCombinations,
+                   "наибольшее число сочетаний толщин, проверяемых в одной точке");
     auto* sweepJson = sweep->add_flag(
         "--json", sweepArgs.Json,
         "вывести точки в JSON: значение, стоимость, толщины слоев или причина, по которой ни "
@@ -446,19 +446,9 @@ int TCliApp::Run(int argc, const char* const* argv) {
                      "максимальных толщинах слоев)")
         ->type_name("K")
         ->check(CLI::Validator(CheckPosition, "", "position"));
-    recordCommand
-        ->add_option(
-            "--options", recordArgs.Options,
-            kadrix::Format("набор проверок, как у report (по умолчанию %d)", kNewCalcOptions))
-        ->type_name("N")
-        ->transform(WholeNumberIn(0, 63));
-    recordCommand
-        ->add_option("--max-combinations", recordArgs.MaxCombinations,
-                     kadrix::Format("наибольшее допустимое число сочетаний толщин при подборе "
-                                    "(по умолчанию %d)",
-                                    MaxVariantCount))
-        ->type_name("N")
-        ->transform(WholeNumberIn(1, kHighestVariantLimit));
+    AddChecksOption(*recordCommand, recordArgs.Options);
+    AddLimitOption(*recordCommand, recordArgs.MaxCombinations,
+                   "наибольшее допустимое число сочетаний толщин при подборе");
     recordCommand
         ->add_option("-o,--output", recordArgs.Output, "файл PDF, в который записать расчет")
         ->required()
