@@ -547,14 +547,8 @@ TSelectionResult SelectCheapest(TDesign design, std::int64_t count,
     {
         progress.SetProgressTitle("Расчет...");
         const std::int64_t total = std::min(limit, std::max<std::int64_t>(combinations, 1));
-        const bool window = total > kProgressWindowThreshold;
-        std::optional<TProgressScope> counted;
-        std::optional<TWaitScope> wait;
-        if (window) {
-            counted.emplace(progress, total);
-        } else {
-            wait.emplace(progress);
-        }
+        const TWalkProgress walk(progress, total);
+        const bool window = walk.Window;
         const int jobs = JobCount(settings.Jobs);
         std::vector<std::unique_ptr<TWorker>> workers(std::size_t(std::max(jobs, 1)));
         std::atomic<bool> stopping{false};

@@ -782,14 +782,8 @@ TSelectionResult Select(TDesign design, const TSelectionSettings& settings,
     design.SetLayerRows(std::move(rows));
     {
         progress.SetProgressTitle("Расчет...");
-        const bool window = result.Combinations > kProgressWindowThreshold;
-        std::optional<TProgressScope> counted;
-        std::optional<TWaitScope> wait;
-        if (window) {
-            counted.emplace(progress, result.Combinations);
-        } else {
-            wait.emplace(progress);
-        }
+        const TWalkProgress walk(progress, result.Combinations);
+        const bool window = walk.Window;
         const int jobs = JobCount(settings.Jobs);
         std::vector<std::unique_ptr<TWorker>> workers(std::size_t(std::max(jobs, 1)));
         std::atomic<bool> stopping{false};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,26 @@ std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b);
 void CheckSteps(const TDesign& design, const TLayerRanges& ranges, const TPoll& poll);
 void CheckCosts(const TDesign& design, const TLayerRanges& ranges,
                 const std::vector<double>& prices, const TPoll& poll);
+
+// The progress of a walk over `total` combinations: counted, with the
+// progress window, above kProgressWindowThreshold; the hourglass alone up to
+// it. Window says which.
+class TWalkProgress {
+  public:
+    TWalkProgress(TProgress& progress, std::int64_t total)
+        : Window(total > kProgressWindowThreshold) {
+        if (Window) {
+            counted_.emplace(progress, total);
+        } else {
+            wait_.emplace(progress);
+        }
+    }
+    const bool Window;
+
+  private:
+    std::optional<TProgressScope> counted_;
+    std::optional<TWaitScope> wait_;
+};
 
 // The opening both selections share: the layers checked when `checkLayers`
 // (a refusal answers false, result.Outcome and result.Report saying why), the
