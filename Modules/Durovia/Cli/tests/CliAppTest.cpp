@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CadGlb.h"
+#include "CliTestUtil.h"
 #include "Drawings.h"
 #include "Materials.h"
 #include "ProjectFile.h"
@@ -30,14 +31,9 @@ using test_util::Cp1251Lines;
 using test_util::SeparatorGuard;
 using test_util::TempDir;
 
-const std::string kExamples = TEST_SOURCE_ROOT "/examples/";
-const std::string kHighway = kExamples + "highway-cat2.rrc";
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using cli_test::kExamples;
+using cli_test::kHighway;
+using cli_test::Result;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -53,19 +49,7 @@ class CliAppTest : public ::testing::Test {
     void SetUp() override { ::setenv("LC_ALL", "C.UTF-8", 1); }
     void TearDown() override { kadrix::SetDecimalSeparator('.'); }
 
-    static Result Run(const std::vector<std::string>& args) {
-        std::vector<const char*> argv = {"durovia-cli"};
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Result result;
-        result.code = TCliApp(out, err).Run(static_cast<int>(argv.size()), argv.data());
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
+    static Result Run(const std::vector<std::string>& args) { return cli_test::RunTool(args); }
 };
 
 const std::vector<std::string> kHighwayReport = {

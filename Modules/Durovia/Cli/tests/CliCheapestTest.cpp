@@ -16,6 +16,7 @@
 
 #include "CadGlb.h"
 #include "CliApp.h"
+#include "CliTestUtil.h"
 #include "ProjectFile.h"
 #include "TestUtil.h"
 
@@ -25,14 +26,9 @@ namespace {
 using test_util::SeparatorGuard;
 using test_util::TempDir;
 
-const std::string kExamples = TEST_SOURCE_ROOT "/examples/";
-const std::string kHighway = kExamples + "highway-cat2.rrc";
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using cli_test::kExamples;
+using cli_test::kHighway;
+using cli_test::Result;
 
 class CliCheapestTest : public ::testing::Test {
   protected:
@@ -41,17 +37,7 @@ class CliCheapestTest : public ::testing::Test {
 
     // The tool with "," as the decimal separator, as the samples were typed.
     static Result Run(const std::vector<std::string>& args) {
-        std::vector<const char*> argv = {"durovia-cli", "--decimal-separator", ","};
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Result result;
-        result.code = TCliApp(out, err).Run(static_cast<int>(argv.size()), argv.data());
-        result.out = out.str();
-        result.err = err.str();
-        return result;
+        return cli_test::RunTool(args, {"--decimal-separator", ","});
     }
     // `source` changed by `edit`, saved as `name` in the test's folder.
     std::string Project(const std::string& source, const std::string& name,
